@@ -1,0 +1,324 @@
+// The preference store against the bare structures it stands for:
+//   - getInt / setInt / getString against a bare std::unordered_map<std::string, ...> holding
+//     the same 1,000 keys, read and written in the same shuffled order (target: within 2x);
+//   - save() of a 1,000-key store with 100 changed keys against a raw SQLite transaction that
+//     writes the same 100 rows through one prepared statement into an equivalent table, with the
+//     same pragmas (target: within 1.2x). The prefs side also pays for its 100 setInt calls.
+// The main runs each pair alternately over several rounds, then prints one "ratio A/B: x" line
+// per pair (medians over the rounds) and how many allocations a get makes.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/console.h"
+#include "engine/prefs.h"
+
+namespace fs = std::filesystem;
+
+// Counts allocations, to show that gets make none.
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// All out of line, so GCC does not pair an inlined malloc() or free() with new or delete and warn.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kKeys = 1000;
+constexpr int kChanged = 100;
+
+// Keys like game code uses, in a shuffled order of access.
+const std::vector<std::string>& keys() {
+    static const std::vector<std::string> k = [] {
+        const char* sections[] = {"video", "audio", "input", "gameplay", "ui", "network", "player", "debug"};
+        std::vector<std::string> out;
+        for (int i = 0; i < kKeys; ++i)
+            out.push_back(std::string(sections[i % 8]) + ".option_" + std::to_string(i * 7919 % 10007));
+        std::mt19937 rng(42);
+        std::shuffle(out.begin(), out.end(), rng);
+        return out;
+    }();
+    return k;
+}
+
+std::string stringValue(int i) { return i % 2 ? "en-US" : "fullscreen"; }
+
+// ---- reads and writes ----------------------------------------------------------------------
+
+void BM_MapGetInt(benchmark::State& state) {
+    const auto& k = keys();
+    std::unordered_map<std::string, int> m;
+    for (int i = 0; i < kKeys; ++i) m[k[i]] = i;
+    size_t i = 0;
+    for (auto _ : state) {
+        auto it = m.find(k[i]);
+        int v = it != m.end() ? it->second : 0;
+        benchmark::DoNotOptimize(v);
+        if (++i == k.size()) i = 0;
+    }
+}
+
+void BM_PrefsGetInt(benchmark::State& state) {
+    const auto& k = keys();
+    engine::Prefs p;
+    for (int i = 0; i < kKeys; ++i) p.setInt(k[i], i);
+    size_t i = 0;
+    for (auto _ : state) {
+        int v = p.getInt(k[i], 0);
+        benchmark::DoNotOptimize(v);
+        if (++i == k.size()) i = 0;
+    }
+}
+
+void BM_MapSetInt(benchmark::State& state) {
+    const auto& k = keys();
+    std::unordered_map<std::string, int> m;
+    for (int i = 0; i < kKeys; ++i) m[k[i]] = i;
+    size_t i = 0;
+    int v = 0;
+    for (auto _ : state) {
+        m[k[i]] = ++v;
+        if (++i == k.size()) i = 0;
+    }
+    benchmark::DoNotOptimize(m);
+}
+
+void BM_PrefsSetInt(benchmark::State& state) {
+    const auto& k = keys();
+    engine::Prefs p;
+    for (int i = 0; i < kKeys; ++i) p.setInt(k[i], i);
+    size_t i = 0;
+    int v = 0;
+    for (auto _ : state) {
+        p.setInt(k[i], ++v);  // always a new value: a real change, marked for the next save
+        if (++i == k.size()) i = 0;
+    }
+    benchmark::DoNotOptimize(p);
+}
+
+void BM_MapGetString(benchmark::State& state) {
+    const auto& k = keys();
+    std::unordered_map<std::string, std::string> m;
+    for (int i = 0; i < kKeys; ++i) m[k[i]] = stringValue(i);
+    size_t i = 0;
+    for (auto _ : state) {
+        auto it = m.find(k[i]);
+        std::string v = it != m.end() ? it->second : std::string();
+        benchmark::DoNotOptimize(v);
+        if (++i == k.size()) i = 0;
+    }
+}
+
+void BM_PrefsGetString(benchmark::State& state) {
+    const auto& k = keys();
+    engine::Prefs p;
+    for (int i = 0; i < kKeys; ++i) p.setString(k[i], stringValue(i));
+    size_t i = 0;
+    for (auto _ : state) {
+        std::string v = p.getString(k[i]);
+        benchmark::DoNotOptimize(v);
+        if (++i == k.size()) i = 0;
+    }
+}
+
+// ---- saves ---------------------------------------------------------------------------------
+
+fs::path benchDir() {
+    static const fs::path dir = [] {
+        std::string t = (fs::temp_directory_path() / "prefs_bench_XXXXXX").string();
+        if (!mkdtemp(t.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        return fs::path(t);
+    }();
+    return dir;
+}
+
+void BM_RawSave(benchmark::State& state) {
+    const auto& k = keys();
+    const fs::path file = benchDir() / "raw.db";
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *begin, *commit, *upsert;
+    sqlite3_prepare_v3(db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr);
+    sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit, nullptr);
+    sqlite3_prepare_v3(db,
+                       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                       -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    auto write = [&](int from, int step, int value) {
+        sqlite3_step(begin);
+        sqlite3_reset(begin);
+        for (int i = from; i < kKeys; i += step) {
+            sqlite3_bind_text(upsert, 1, k[i].data(), static_cast<int>(k[i].size()), SQLITE_STATIC);
+            sqlite3_bind_int(upsert, 2, 0);
+            sqlite3_bind_int(upsert, 3, value + i);
+            if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(upsert);
+        }
+        if (sqlite3_step(commit) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(commit);
+    };
+    write(0, 1, 0);  // the 1,000 rows
+    int round = 0;
+    for (auto _ : state) write(0, kKeys / kChanged, ++round * kKeys);  // 100 of them
+    for (sqlite3_stmt* s : {begin, commit, upsert}) sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+}
+
+void BM_PrefsSave(benchmark::State& state) {
+    const auto& k = keys();
+    const fs::path file = benchDir() / "prefs.db";
+    fs::remove(file);
+    engine::Prefs p;
+    if (!p.open(file)) state.SkipWithError("open failed");
+    for (int i = 0; i < kKeys; ++i) p.setInt(k[i], i);
+    p.save();
+    int round = 0;
+    for (auto _ : state) {
+        const int value = ++round * kKeys;
+        for (int i = 0; i < kKeys; i += kKeys / kChanged) p.setInt(k[i], value + i);
+        if (!p.save()) state.SkipWithError("save failed");
+    }
+}
+
+BENCHMARK(BM_MapGetInt);
+BENCHMARK(BM_PrefsGetInt);
+BENCHMARK(BM_MapSetInt);
+BENCHMARK(BM_PrefsSetInt);
+BENCHMARK(BM_MapGetString);
+BENCHMARK(BM_PrefsGetString);
+BENCHMARK(BM_RawSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSave)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual (the machine context once) and keeps every real time, in nanoseconds.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::vector<double>> times;
+    bool ReportContext(const Context& context) override {
+        if (contextShown_) return true;
+        contextShown_ = true;
+        return ConsoleReporter::ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime() /
+                                                          benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9);
+    }
+    double median(const std::string& name) const {
+        auto it = times.find(name);
+        if (it == times.end() || it->second.empty()) return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+
+private:
+    bool contextShown_ = false;
+};
+
+// Allocations per get, outside the timing.
+double allocationsPerGet(bool strings) {
+    const auto& k = keys();
+    engine::Prefs p;
+    for (int i = 0; i < kKeys; ++i) {
+        if (strings) p.setString(k[i], stringValue(i));
+        else p.setInt(k[i], i);
+    }
+    constexpr int kGets = 100000;
+    const long long before = g_allocations.load();
+    for (int n = 0; n < kGets; ++n) {
+        if (strings) {
+            std::string v = p.getString(k[n % kKeys]);
+            benchmark::DoNotOptimize(v);
+        } else {
+            int v = p.getInt(k[n % kKeys]);
+            benchmark::DoNotOptimize(v);
+        }
+    }
+    return static_cast<double>(g_allocations.load() - before) / kGets;
+}
+
+struct Pair {
+    const char* label;
+    const char* ours;
+    const char* bare;
+    double target;
+};
+constexpr Pair kPairs[] = {
+    {"prefs_get/map_get", "BM_PrefsGetInt", "BM_MapGetInt", 2.0},
+    {"prefs_set/map_set", "BM_PrefsSetInt", "BM_MapSetInt", 2.0},
+    {"prefs_get_string/map_get_string", "BM_PrefsGetString", "BM_MapGetString", 2.0},
+    {"prefs_save/raw_transaction", "BM_PrefsSave", "BM_RawSave", 1.2},
+};
+
+}  // namespace
+
+// Runs each pair's two benchmarks alternately for a number of rounds (--rounds=N, default 6),
+// the first of the two swapping every round so neither gains from going first or second; the
+// ratio is of the medians over the rounds. Other --benchmark_* flags pass through (a
+// --benchmark_filter is ignored: the pairs are fixed).
+int main(int argc, char** argv) {
+    int rounds = 6;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+        else args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+
+    Collector collector;
+    for (int round = 0; round < rounds; ++round) {
+        for (const Pair& p : kPairs) {
+            const char* first = round % 2 ? p.bare : p.ours;
+            const char* second = round % 2 ? p.ours : p.bare;
+            benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + first + "$");
+            benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + second + "$");
+        }
+    }
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(benchDir(), ec);
+
+    std::printf("\nmedians over %d rounds:\n", rounds);
+    for (const Pair& p : kPairs) {
+        const double ours = collector.median(p.ours), bare = collector.median(p.bare);
+        if (ours <= 0 || bare <= 0) continue;
+        const double r = ours / bare;
+        std::printf("ratio %s: %.2f (%.1f ns vs %.1f ns; target <= %.1f%s)\n", p.label, r, ours, bare, p.target,
+                    r <= p.target ? "" : ", MISSED");
+    }
+    std::printf("allocations per getInt: %.3f\n", allocationsPerGet(false));
+    std::printf("allocations per getString (short value, fits the string's own buffer): %.3f\n",
+                allocationsPerGet(true));
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Info, warning and error lines to standard error; tests capture them instead.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct ConsoleLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Console {
+public:
+    static void info(std::string_view text);
+    static void warning(std::string_view text);
+    static void error(std::string_view text);
+    static void write(LogLevel level, std::string_view text);
+
+    // While capturing, lines are kept in memory and not printed.
+    static void beginCapture();
+    static void endCapture();
+    static bool capturing();
+    static const std::vector<ConsoleLine>& lines();
+    static void clearCaptured();
+    // True when a captured line of the level (any level when omitted) contains the text.
+    static bool saw(std::string_view text);
+    static bool saw(LogLevel level, std::string_view text);
+    static size_t count(std::string_view text);
+};
+
+}  // namespace engine

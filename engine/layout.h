@@ -1,0 +1,113 @@
+#pragma once
+// Layout groups place their children's rect transforms. The layout pass runs each dirty group's
+// horizontal input, horizontal placement, vertical input and vertical placement, in that order.
+// Dirtiness raised during a pass is handled in the next pass.
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/world.h"
+
+namespace engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+struct Padding {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    int horizontal() const { return left + right; }
+    int vertical() const { return top + bottom; }
+    bool operator==(const Padding&) const = default;
+};
+
+class LayoutGroup : public Component {
+public:
+    LayoutGroup();
+    LayoutGroup(const LayoutGroup& other);
+    ~LayoutGroup() override;
+
+    Padding padding() const { return padding_; }
+    void setPadding(Padding p) { setProperty(padding_, p); }
+    TextAnchor childAlignment() const { return childAlignment_; }
+    void setChildAlignment(TextAnchor a) { setProperty(childAlignment_, a); }
+
+    // The four steps of the pass, overridden by concrete groups. The base's horizontal input
+    // step collects the layout children afresh.
+    virtual void CalculateLayoutInputHorizontal();
+    virtual void CalculateLayoutInputVertical() {}
+    virtual void SetLayoutHorizontal() {}
+    virtual void SetLayoutVertical() {}
+
+    // Active children in child order, as collected by the last horizontal input step.
+    const std::vector<Object*>& rectChildren() const { return rectChildren_; }
+    // Own rectangle's size.
+    float width() const;
+    float height() const;
+
+    // Recorded sizes per axis (0 horizontal, 1 vertical).
+    float minSize(int axis) const { return min_[axis]; }
+    float preferredSize(int axis) const { return preferred_[axis]; }
+    float flexibleSize(int axis) const { return flexible_[axis]; }
+
+    void setDirty();
+    bool dirty() const { return dirty_; }
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+protected:
+    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
+    // Places the child along the axis at an inset from the left (axis 0) or top (axis 1) edge of
+    // this rectangle with the given size; anchors go to the upper-left corner.
+    void SetChildAlongAxis(Object& child, int axis, float pos, float size);
+    // Start of the content along the axis for content of the given size, from padding and
+    // alignment.
+    float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
+    float GetAlignmentOnAxis(int axis) const;
+    // Stores the value and marks the group dirty only when it changed.
+    template <class T>
+    void setProperty(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        setDirty();
+    }
+
+private:
+    friend class LayoutSystem;
+    Padding padding_;
+    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+    std::vector<Object*> rectChildren_;
+    float min_[2] = {0, 0}, preferred_[2] = {0, 0}, flexible_[2] = {-1, -1};
+    bool dirty_ = true;
+    std::vector<std::uint32_t> childSignature_;  // active children last seen, to notice changes
+};
+
+// Runs the layout pass in the Layout phase of each frame; tests can force one.
+class LayoutSystem {
+public:
+    explicit LayoutSystem(World& world);
+    ~LayoutSystem();
+    void registerGroup(LayoutGroup* g);
+    void unregisterGroup(LayoutGroup* g);
+    // Runs every dirty group once; returns how many ran.
+    int runPass();
+    size_t groupCount() const { return groups_.size(); }
+
+private:
+    World& world_;
+    std::vector<Handle<LayoutGroup>> groups_;
+    int hook_ = 0;
+};
+
+}  // namespace engine

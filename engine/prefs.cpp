@@ -1,0 +1,462 @@
+// The preference store.
+//
+// File format: one SQLite database, in WAL journal mode with synchronous=NORMAL, so a process
+// killed at any point keeps every committed save and never leaves a damaged file (a power cut
+// may lose the last saves, never the file). It holds one table:
+//
+//   CREATE TABLE prefs(
+//       key   TEXT PRIMARY KEY,   -- the key's bytes as given (UTF-8 by convention)
+//       kind  INTEGER NOT NULL,   -- 0 = int, 1 = float, 2 = string
+//       value                     -- INTEGER for ints, REAL for floats, TEXT for strings
+//   ) WITHOUT ROWID;
+//
+// Every key is loaded by open(); afterwards reads and writes only touch the hash map. Each entry
+// knows whether it differs from the file (its place in dirty_); deleted keys wait in deleted_,
+// and deleteAll() sets cleared_. save() writes exactly those, in one transaction
+// (BEGIN IMMEDIATE; DELETE FROM prefs if cleared; DELETE per deleted key; one upsert per changed
+// key; COMMIT) through statements prepared once when the file is opened. A failed save rolls
+// back and leaves everything marked, so the next save writes it again. Writing a key's current
+// value (same type and same bits) is not a change.
+//
+// open() refuses nothing it can recover from: a file that cannot be opened, is not a database,
+// fails PRAGMA integrity_check or whose prefs table has other columns is renamed aside to
+// "<name>.corrupt-<unix seconds>" (then "-1", "-2", ... when taken; never overwriting a file),
+// with its -wal, -shm and -journal siblings renamed alongside, one Console::error line names
+// both paths, and the store starts empty on a fresh file at the original path. Errors that say
+// nothing about the file (busy, out of memory or disk, I/O) leave it alone: open() then logs,
+// returns false and the store works in memory only.
+//
+// Other choices: open() on an open store saves it first, then empties the store and loads the
+// new file; the destructor saves pending changes; a store without a file (never opened, or
+// whose open failed) "saves" by forgetting what was pending and returns true.
+#include "engine/prefs.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <tuple>
+#include <utility>
+
+#include "engine/console.h"
+
+#if defined(__linux__)
+#include <fcntl.h>  // AT_FDCWD
+#endif
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 200;
+constexpr int kKindInt = 0;
+constexpr int kKindFloat = 1;
+constexpr int kKindString = 2;
+constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
+
+std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+// One line, of a sane length, for a log message.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (s.size() > 200) s = s.substr(0, 200) + "...";
+    return s;
+}
+
+bool sameValue(int a, int b) { return a == b; }
+bool sameValue(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameValue(const std::string& a, std::string_view b) { return a == b; }
+
+// Renames without ever replacing an existing file. Returns 0 or an errno value.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system does not support RENAME_NOREPLACE: check, then rename.
+#endif
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
+    fs::rename(from, to, ec);
+    return ec ? ec.value() : 0;
+}
+
+bool pathTaken(const fs::path& p) {
+    std::error_code ec;
+    auto st = fs::symlink_status(p, ec);
+    return ec ? ec.value() != ENOENT : fs::exists(st);
+}
+
+// Moves the file and its SQLite siblings to a free "<name>.corrupt-<unix seconds>[-n]" name.
+bool moveAside(const fs::path& file, fs::path& aside, std::string& err) {
+    const std::string stamp = file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 0; n < 100000; ++n) {
+        const std::string base = n == 0 ? stamp : stamp + "-" + std::to_string(n);
+        bool taken = pathTaken(base);
+        for (const char* s : kSiblings) taken = taken || pathTaken(base + s);
+        if (taken) continue;
+        int rc = renameNoReplace(file, base);
+        if (rc == EEXIST) continue;
+        aside = base;
+        if (rc != 0) {
+            err = std::strerror(rc);
+            return false;
+        }
+        for (const char* s : kSiblings) {
+            const fs::path from = file.string() + s;
+            if (!pathTaken(from)) continue;
+            rc = renameNoReplace(from, base + s);
+            if (rc != 0) {
+                err = "moving " + quoted(from) + " failed: " + std::strerror(rc);
+                return false;
+            }
+        }
+        return true;
+    }
+    aside = stamp;
+    err = "no free name";
+    return false;
+}
+
+}  // namespace
+
+// The open database and its cached statements.
+class PrefsFile {
+public:
+    ~PrefsFile() {
+        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase, eraseAll}) sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* eraseAll = nullptr;
+
+    // Steps a statement that returns no rows, then resets it.
+    bool run(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    }
+    std::string message() const { return oneLine(sqlite3_errmsg(db)); }
+};
+
+namespace {
+
+enum class Attempt { Ok, Unusable, Failed };
+
+// Codes that say the file itself cannot serve as a preference database.
+Attempt classify(int code) {
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        return Attempt::Unusable;
+    default:
+        return Attempt::Failed;
+    }
+}
+
+// Runs one statement that may return rows; the first column of the first row goes to `first`.
+int execute(sqlite3* db, const char* sql, std::string* first = nullptr) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return sqlite3_extended_errcode(db);
+    bool got = false;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (first && !got) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            *first = t ? reinterpret_cast<const char*>(t) : "";
+            got = true;
+        }
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+}
+
+// Opens the file, checks it, prepares the statements and passes each row to onRow.
+template <class OnRow>
+Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::string& reason, OnRow&& onRow) {
+    auto f = std::make_unique<PrefsFile>();
+    int rc = sqlite3_open_v2(path.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    auto fail = [&](int code) {
+        reason = f->db ? f->message() : std::string(sqlite3_errstr(code));
+        return classify(code);
+    };
+    if (rc != SQLITE_OK) return fail(f->db ? sqlite3_extended_errcode(f->db) : rc);
+    sqlite3_extended_result_codes(f->db, 1);
+    sqlite3_busy_timeout(f->db, kBusyTimeoutMs);
+    // Until the file is judged, closing must not checkpoint: that would write a -wal into a
+    // damaged file and delete the -wal, which is to be moved aside with it.
+    sqlite3_db_config(f->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // Judge the file before anything writes to it (switching to WAL rewrites its header).
+    std::string text;
+    if ((rc = execute(f->db, "PRAGMA integrity_check", &text)) != SQLITE_OK) return fail(rc);
+    if (text != "ok") {
+        reason = "integrity check failed: " + oneLine(text);
+        return Attempt::Unusable;
+    }
+    if ((rc = execute(f->db, "PRAGMA journal_mode=WAL", &text)) != SQLITE_OK) return fail(rc);
+    if (text != "wal")
+        Console::warning("prefs: " + quoted(path) + " cannot use WAL journal mode (got \"" + text +
+                         "\"); using a rollback journal");
+    if ((rc = execute(f->db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = execute(f->db,
+                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) "
+                      "WITHOUT ROWID")) != SQLITE_OK)
+        return fail(rc);
+
+    // A prefs table of another shape makes these fail to prepare: not our file.
+    auto prepare = [&](const char* sql, sqlite3_stmt** s) {
+        return sqlite3_prepare_v3(f->db, sql, -1, SQLITE_PREPARE_PERSISTENT, s, nullptr) == SQLITE_OK;
+    };
+    sqlite3_stmt* select = nullptr;
+    if (!prepare("SELECT key, kind, value FROM prefs", &select) || !prepare("BEGIN IMMEDIATE", &f->begin) ||
+        !prepare("COMMIT", &f->commit) || !prepare("ROLLBACK", &f->rollback) ||
+        !prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                 &f->upsert) ||
+        !prepare("DELETE FROM prefs WHERE key = ?1", &f->erase) || !prepare("DELETE FROM prefs", &f->eraseAll)) {
+        sqlite3_finalize(select);
+        const int code = sqlite3_extended_errcode(f->db);
+        reason = "not a preference file: " + f->message();
+        return (code & 0xff) == SQLITE_ERROR ? Attempt::Unusable : classify(code);
+    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_blob(select, 0));
+        std::string_view key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        switch (sqlite3_column_int(select, 1)) {
+        case kKindInt:
+            onRow(key, Prefs::Value(std::in_place_type<int>, sqlite3_column_int(select, 2)));
+            break;
+        case kKindFloat:
+            onRow(key, Prefs::Value(std::in_place_type<float>, static_cast<float>(sqlite3_column_double(select, 2))));
+            break;
+        case kKindString: {
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            onRow(key, Prefs::Value(std::in_place_type<std::string>, v ? v : "",
+                                    static_cast<size_t>(sqlite3_column_bytes(select, 2))));
+            break;
+        }
+        default:
+            break;  // a kind from a newer version: skip it
+        }
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) return fail(sqlite3_extended_errcode(f->db));
+    sqlite3_db_config(f->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    out = std::move(f);
+    return Attempt::Ok;
+}
+
+}  // namespace
+
+Prefs::Prefs() = default;
+
+Prefs::~Prefs() {
+    if (file_ && dirty()) save();
+}
+
+bool Prefs::persistent() const { return file_ != nullptr; }
+
+bool Prefs::open(const fs::path& file) {
+    if (file_ && dirty()) save();
+    file_.reset();
+    values_.clear();
+    dirty_.clear();
+    deleted_.clear();
+    cleared_ = false;
+    sinceSave_ = 0;
+    path_ = file;
+
+    const std::string noSave = "; preferences will not be saved";
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            Console::error("prefs: cannot create the folder " + quoted(file.parent_path()) + " for " + quoted(file) +
+                           ": " + ec.message() + noSave);
+            return false;
+        }
+    }
+    const auto st = fs::status(file, ec);
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
+        Console::error("prefs: " + quoted(file) + " is not a regular file" + noSave);
+        return false;
+    }
+
+    Map loaded;
+    auto onRow = [&loaded](std::string_view key, Value value) {
+        loaded.emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                       std::forward_as_tuple(Entry{std::move(value)}));
+    };
+    std::unique_ptr<PrefsFile> f;
+    std::string reason;
+    Attempt r = attemptOpen(file, f, reason, onRow);
+    if (r == Attempt::Unusable && !pathTaken(file)) r = Attempt::Failed;  // nothing to move aside
+    if (r == Attempt::Failed) {
+        Console::error("prefs: cannot open " + quoted(file) + ": " + reason + noSave);
+        return false;
+    }
+    if (r == Attempt::Unusable) {
+        fs::path aside;
+        std::string err;
+        if (!moveAside(file, aside, err)) {
+            Console::error("prefs: " + quoted(file) + " is unusable (" + reason + ") and moving it aside to " +
+                           quoted(aside) + " failed (" + err + ")" + noSave);
+            return false;
+        }
+        Console::error("prefs: " + quoted(file) + " is unusable (" + reason + "); moved it aside to " + quoted(aside) +
+                       " and started with empty preferences");
+        loaded.clear();
+        if (attemptOpen(file, f, reason, onRow) != Attempt::Ok) {
+            Console::error("prefs: cannot create a fresh " + quoted(file) + ": " + reason + noSave);
+            return false;
+        }
+    }
+    values_ = std::move(loaded);
+    file_ = std::move(f);
+    return true;
+}
+
+int Prefs::getInt(std::string_view key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const int* v = std::get_if<int>(&it->second.value);
+    return v ? *v : def;
+}
+
+float Prefs::getFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const float* v = std::get_if<float>(&it->second.value);
+    return v ? *v : def;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    if (it != values_.end())
+        if (const std::string* v = std::get_if<std::string>(&it->second.value)) return *v;
+    return std::string(def);
+}
+
+bool Prefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void Prefs::markDirty(Map::value_type& node) {
+    if (node.second.dirtyIndex >= 0) return;
+    node.second.dirtyIndex = static_cast<std::ptrdiff_t>(dirty_.size());
+    dirty_.push_back(&node);
+}
+
+template <class T, class V>
+void Prefs::setValue(std::string_view key, V&& value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        if (!deleted_.empty())
+            if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);  // the upsert replaces it
+        it = values_
+                 .emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(Entry{Value(std::in_place_type<T>, std::forward<V>(value))}))
+                 .first;
+        markDirty(*it);
+        return;
+    }
+    Entry& e = it->second;
+    if (T* cur = std::get_if<T>(&e.value)) {
+        if (sameValue(*cur, value)) return;
+        *cur = std::forward<V>(value);
+    } else {
+        e.value.template emplace<T>(std::forward<V>(value));
+    }
+    markDirty(*it);
+}
+
+void Prefs::setInt(std::string_view key, int value) { setValue<int>(key, value); }
+void Prefs::setFloat(std::string_view key, float value) { setValue<float>(key, value); }
+void Prefs::setString(std::string_view key, std::string_view value) { setValue<std::string>(key, value); }
+
+void Prefs::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    if (const std::ptrdiff_t i = it->second.dirtyIndex; i >= 0) {
+        Map::value_type* last = dirty_.back();
+        dirty_[static_cast<size_t>(i)] = last;
+        last->second.dirtyIndex = i;
+        dirty_.pop_back();
+    }
+    auto node = values_.extract(it);
+    if (!cleared_) deleted_.insert(std::move(node.key()));  // after deleteAll the file row is gone anyway
+}
+
+void Prefs::deleteAll() {
+    values_.clear();
+    dirty_.clear();
+    deleted_.clear();
+    cleared_ = true;
+}
+
+bool Prefs::save() {
+    sinceSave_ = 0;
+    if (!dirty()) return true;
+    if (file_) {
+        PrefsFile& f = *file_;
+        bool ok = f.run(f.begin);
+        if (ok && cleared_) ok = f.run(f.eraseAll);
+        for (auto d = deleted_.begin(); ok && d != deleted_.end(); ++d) {
+            sqlite3_bind_text64(f.erase, 1, d->data(), d->size(), SQLITE_STATIC, SQLITE_UTF8);
+            ok = f.run(f.erase);
+        }
+        for (size_t i = 0; ok && i < dirty_.size(); ++i) {
+            const auto& [key, entry] = *dirty_[i];
+            sqlite3_bind_text64(f.upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            static_assert(std::is_same_v<std::variant_alternative_t<kKindFloat, Value>, float>);
+            sqlite3_bind_int(f.upsert, 2, static_cast<int>(entry.value.index()));  // the kind
+            if (const int* v = std::get_if<int>(&entry.value))
+                sqlite3_bind_int(f.upsert, 3, *v);
+            else if (const float* fv = std::get_if<float>(&entry.value))
+                sqlite3_bind_double(f.upsert, 3, *fv);
+            else {
+                const std::string& s = std::get<std::string>(entry.value);
+                sqlite3_bind_text64(f.upsert, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+            }
+            ok = f.run(f.upsert);
+        }
+        if (ok) ok = f.run(f.commit);
+        if (!ok) {
+            const std::string msg = f.message();
+            if (!sqlite3_get_autocommit(f.db)) f.run(f.rollback);
+            Console::error("prefs: saving " + quoted(path_) + " failed (" + msg + "); " +
+                           std::to_string(dirty_.size() + deleted_.size() + (cleared_ ? 1 : 0)) +
+                           " pending changes are kept for the next save");
+            return false;
+        }
+    }
+    for (Map::value_type* n : dirty_) n->second.dirtyIndex = -1;
+    dirty_.clear();
+    deleted_.clear();
+    cleared_ = false;
+    return true;
+}
+
+void Prefs::tick(double realDelta) {
+    if (!dirty()) {
+        sinceSave_ = 0;
+        return;
+    }
+    if (realDelta > 0) sinceSave_ += realDelta;
+    if (sinceSave_ >= autosaveInterval) save();  // resets the timer, so a failing save retries an interval later
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The preference store: typed int, float and string values kept in a hash map, persisted to an
+// SQLite file. Reads and writes never touch the disk; save() writes the changed keys in one
+// transaction.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class PrefsFile;  // the SQLite side, private to prefs.cpp
+
+class Prefs {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    Prefs();  // in memory only (tests)
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // Opens (or creates) the file and loads every key. A file that cannot be opened or fails its
+    // integrity check is renamed aside, an error names both paths, and the store starts empty.
+    bool open(const std::filesystem::path& file);
+    const std::filesystem::path& path() const { return path_; }
+    bool persistent() const;
+
+    int getInt(std::string_view key, int def = 0) const;
+    float getFloat(std::string_view key, float def = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+    size_t size() const { return values_.size(); }
+
+    // Writes the keys changed since the last save in one transaction. Returns false on failure.
+    bool save();
+    bool dirty() const { return !dirty_.empty() || !deleted_.empty() || cleared_; }
+    // Called once a frame with real seconds; saves when dirty and the interval has passed.
+    void tick(double realDelta);
+    double autosaveInterval = 3.0;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // A value and its place in dirty_ (-1 while it matches the file), so a write needs one lookup.
+    struct Entry {
+        Value value;
+        std::ptrdiff_t dirtyIndex = -1;
+    };
+    using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+    void markDirty(Map::value_type& node);
+    template <class T, class V>
+    void setValue(std::string_view key, V&& value);
+    Map values_;
+    // Entries changed since the last save; map nodes keep their address across rehashing.
+    std::vector<Map::value_type*> dirty_;
+    std::unordered_set<std::string, Hash, std::equal_to<>> deleted_;  // keys to delete on save
+    bool cleared_ = false;  // deleteAll() since the last save
+    double sinceSave_ = 0;  // seconds dirty without a save attempt
+    std::filesystem::path path_;
+    std::unique_ptr<PrefsFile> file_;
+};
+
+}  // namespace engine

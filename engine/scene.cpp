@@ -1,0 +1,157 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/world.h"
+
+namespace engine {
+
+Scene::~Scene() {
+    // Free children before parents' bookkeeping disappears; no hooks run at teardown.
+    roots_.clear();
+    kept_.clear();
+    deadObjects_.clear();
+    deadComponents_.clear();
+}
+
+Object* Scene::createObject(std::string name, Object* parent) {
+    auto obj = std::make_unique<Object>(this, std::move(name));
+    Object* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        roots_.push_back(std::move(obj));
+    }
+    markTreeChanged();
+    return raw;
+}
+
+namespace {
+Object* findDeep(Object* o, std::string_view name) {
+    if (!o->activeSelf() || o->destroyed()) return nullptr;
+    if (o->name() == name) return o;
+    for (size_t i = 0; i < o->childCount(); ++i)
+        if (Object* hit = findDeep(o->child(i), name)) return hit;
+    return nullptr;
+}
+}  // namespace
+
+Object* Scene::find(std::string_view name) const {
+    for (auto* list : {&roots_, &kept_})
+        for (auto& r : *list)
+            if (Object* hit = findDeep(r.get(), name)) return hit;
+    return nullptr;
+}
+
+void Scene::forEach(const std::function<void(Object&)>& fn) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        fn(o);
+        for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+    };
+    for (auto* list : {&roots_, &kept_})
+        for (auto& r : *list) walk(*r);
+}
+
+std::vector<std::unique_ptr<Object>>& Scene::siblingsOf(Object* o) {
+    if (o->parent_) return o->parent_->children_;
+    return o->kept_ ? kept_ : roots_;
+}
+
+std::unique_ptr<Object> Scene::take(Object* o) {
+    auto& list = siblingsOf(o);
+    auto it = std::find_if(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
+    if (it == list.end()) return nullptr;
+    auto owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
+void Scene::destroyObject(Object* o) {
+    if (!o || o->destroyed_) return;
+    // Leave the parent and every query at once; the next sibling takes the index now.
+    o->markDestroyed();
+    auto owned = take(o);
+    o->parent_ = nullptr;
+    markTreeChanged();
+    world_.noteUpdateListChanged();
+
+    // Disable and destroy hooks, parents before children, then handles read as empty.
+    std::vector<Object*> order;
+    std::function<void(Object*)> collect = [&](Object* x) {
+        order.push_back(x);
+        for (auto& c : x->children_) collect(c.get());
+    };
+    collect(o);
+    for (Object* x : order) {
+        for (size_t i = 0; i < x->components_.size(); ++i) {
+            Component* c = x->components_[i].get();
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            world_.scheduler().stopRoutines(c);
+            world_.scheduler().cancelCalls(c);
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+            if (c->created_) c->onDestroy();
+        }
+    }
+    for (Object* x : order) {
+        for (auto& c : x->components_) c->invalidateHandles();
+        x->invalidateHandles();
+    }
+    if (owned) deadObjects_.push_back(std::move(owned));
+}
+
+void Scene::freeDestroyed() {
+    // Freeing may run destructors that destroy more; loop until quiet.
+    while (!deadObjects_.empty() || !deadComponents_.empty()) {
+        auto objs = std::move(deadObjects_);
+        auto comps = std::move(deadComponents_);
+        deadObjects_.clear();
+        deadComponents_.clear();
+    }
+}
+
+std::unique_ptr<Object> Scene::copyTree(const Object& original, Object* parent, CloneMap& map) {
+    auto copy = std::make_unique<Object>(this, original.name_);
+    copy->parent_ = parent;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->rect_ = original.rect_;
+    map.add(&original, copy.get());
+    for (auto& c : original.components_) {
+        if (c->destroyed_) continue;
+        auto cc = c->clone();
+        cc->object_ = copy.get();
+        cc->created_ = cc->live_ = cc->started_ = cc->startQueued_ = false;
+        map.add(c.get(), cc.get());
+        copy->components_.push_back(std::move(cc));
+    }
+    for (auto& ch : original.children_) copy->children_.push_back(copyTree(*ch, copy.get(), map));
+    return copy;
+}
+
+Object* Scene::instantiate(const Object& original, Object* parent) {
+    CloneMap map;
+    auto copy = copyTree(original, parent, map);
+    Object* raw = copy.get();
+    std::function<void(Object&)> remap = [&](Object& o) {
+        for (auto& c : o.components_) c->remapReferences(map);
+        for (auto& ch : o.children_) remap(*ch);
+    };
+    remap(*raw);
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        roots_.push_back(std::move(copy));
+    markTreeChanged();
+    world_.noteUpdateListChanged();
+    if (!building_ && raw->activeInHierarchy()) {
+        world_.createPass(*raw);
+        if (!raw->destroyed_) world_.enablePass(*raw);
+    }
+    return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/console.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : scene_(std::make_unique<Scene>(*this)), scheduler_(*this) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    scheduler_.clear();
+    scene_.reset();
+    services_.clear();
+    // Services go in reverse order of creation, after the scene they may observe.
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    if (g_current == this) g_current = previous_;
+}
+
+World& World::current() { return *g_current; }
+World* World::currentOrNull() { return g_current; }
+void World::makeCurrent() { g_current = this; }
+
+float Time::deltaTime() { return World::current().timeState().deltaTime; }
+float Time::unscaledDeltaTime() { return World::current().timeState().unscaledDeltaTime; }
+float Time::timeScale() { return World::current().timeState().timeScale; }
+void Time::setTimeScale(float scale) {
+    World::current().timeState().timeScale = scale > 0 ? scale : 0.0f;
+}
+double Time::time() { return World::current().timeState().time; }
+double Time::unscaledTime() { return World::current().timeState().unscaledTime; }
+double Time::timeSinceLevelLoad() {
+    auto& t = World::current().timeState();
+    return t.time - t.levelLoadTime;
+}
+std::int64_t Time::frameCount() { return World::current().timeState().frameCount; }
+
+void World::registerScene(std::string name, SceneBuilder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
+
+bool World::loadScene(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Console::error("no scene named \"" + name + "\"");
+        return false;
+    }
+    auto builder = it->second;  // the builder may register scenes
+    loadScene(name, builder);
+    return true;
+}
+
+void World::loadScene(const std::string& name, const SceneBuilder& builder) {
+    // The old scene goes, with its hooks; kept objects stay.
+    std::vector<Handle<Object>> old;
+    for (auto& r : scene_->roots_) old.emplace_back(r.get());
+    for (auto& h : old)
+        if (h) h->destroy();
+    scene_->freeDestroyed();
+    pendingStarts_.clear();
+
+    activeScene_ = name;
+    time_.levelLoadTime = time_.time;
+    size_t firstNew = scene_->roots_.size();
+    scene_->building_ = true;
+    builder(*scene_);
+    scene_->building_ = false;
+
+    std::vector<Handle<Object>> fresh;
+    for (size_t i = firstNew; i < scene_->roots_.size(); ++i)
+        fresh.emplace_back(scene_->roots_[i].get());
+    for (auto& h : fresh)
+        if (h) createPass(*h);
+    for (auto& h : fresh)
+        if (h) enablePass(*h);
+    // One resume report at launch, before any start hook.
+    std::vector<Handle<Component>> comps;
+    for (auto& h : fresh)
+        if (h)
+            for (auto* c : h->getComponentsInChildren<Component>()) comps.emplace_back(c);
+    for (auto& h : comps)
+        if (auto* c = h.get())
+            if (c->created_) c->onPause(false);
+    runStarts(true);
+    updateListDirty_ = true;
+}
+
+void World::createPass(Object& o) {
+    if (o.destroyed_ || !o.activeInHierarchy()) return;
+    std::vector<Handle<Component>> comps;
+    for (auto& c : o.components_) comps.emplace_back(c.get());
+    for (auto& h : comps) {
+        Component* c = h.get();
+        if (!c || c->created_ || c->destroyed_ || !o.activeInHierarchy()) continue;
+        c->created_ = true;
+        c->onCreate();
+    }
+    std::vector<Handle<Object>> kids;
+    for (auto& k : o.children_) kids.emplace_back(k.get());
+    for (auto& h : kids)
+        if (h && h->parent_ == &o) createPass(*h);
+}
+
+void World::enablePass(Object& o) {
+    if (o.destroyed_ || !o.activeInHierarchy()) return;
+    std::vector<Handle<Component>> comps;
+    for (auto& c : o.components_) comps.emplace_back(c.get());
+    for (auto& h : comps)
+        if (auto* c = h.get()) c->refreshLive();
+    std::vector<Handle<Object>> kids;
+    for (auto& k : o.children_) kids.emplace_back(k.get());
+    for (auto& h : kids)
+        if (h && h->parent_ == &o) enablePass(*h);
+}
+
+void World::queueStart(Component* c) {
+    if (c->startQueued_) return;
+    c->startQueued_ = true;
+    pendingStarts_.emplace_back(c);
+}
+
+void World::runStarts(bool sortByOrder) {
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        if (sortByOrder)
+            std::stable_sort(batch.begin(), batch.end(), [](auto& a, auto& b) {
+                int oa = a ? a->startOrder() : 0, ob = b ? b->startOrder() : 0;
+                return oa < ob;
+            });
+        for (auto& h : batch) {
+            Component* c = h.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || c->destroyed_) continue;
+            if (!c->live_) continue;  // starts when next enabled
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+void World::runUpdates() {
+    if (updateListDirty_) {
+        updateList_.clear();
+        scene_->forEach([this](Object& o) {
+            if (!o.activeInHierarchy()) return;
+            for (auto& c : o.components_)
+                if (c->wantsUpdate) updateList_.push_back(c.get());
+        });
+        updateListDirty_ = false;
+    }
+    // Pointers stay valid for the frame: destroyed things are freed at its end.
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (c->live_ && c->started_ && !c->destroyed_) c->onUpdate();
+    }
+}
+
+int World::addPhaseHook(FramePhase phase, std::function<void()> fn) {
+    hooks_.push_back({nextHookId_, phase, std::move(fn)});
+    return nextHookId_++;
+}
+
+void World::removePhaseHook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](auto& h) { return h.id == id; }),
+                 hooks_.end());
+}
+
+void World::runPhase(FramePhase phase) {
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].phase == phase) {
+            auto fn = hooks_[i].fn;
+            fn();
+        }
+}
+
+void World::step(float realDelta) {
+    World* outer = g_current;
+    g_current = this;
+    if (realDelta < 0) realDelta = 0;
+    float clamped = std::min(realDelta, time_.maxDeltaTime);
+    time_.frameCount++;
+    time_.unscaledDeltaTime = realDelta;
+    time_.unscaledTime += realDelta;
+    time_.deltaTime = clamped * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    runPhase(FramePhase::Input);
+    scheduler_.runDue();
+    runStarts(false);
+    runUpdates();
+    runPhase(FramePhase::Tweens);
+    runPhase(FramePhase::Layout);
+    scheduler_.runEndOfFrame();
+    scene_->freeDestroyed();
+    prefs_.tick(realDelta);
+    runPhase(FramePhase::Render);
+    g_current = outer;
+}
+
+void World::pause(bool paused) {
+    std::vector<Handle<Component>> comps;
+    scene_->forEach([&](Object& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components_)
+            if (c->created_ && !c->destroyed_) comps.emplace_back(c.get());
+    });
+    for (auto& h : comps)
+        if (auto* c = h.get()) c->onPause(paused);
+    if (paused) prefs_.save();
+}
+
+void World::quit() {
+    prefs_.save();
+    quitRequested_ = true;
+}
+
+}  // namespace engine

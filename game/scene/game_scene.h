@@ -1,0 +1,21 @@
+#pragma once
+// Assembles the game scene from content/.
+#include <string>
+
+#include "engine/world.h"
+
+namespace Corvantis {
+
+struct GameOptions {
+    bool logWindow = false;  // show the on-screen log list
+};
+
+inline constexpr const char* kGameSceneName = "Game";
+
+// Registers the game scene under kGameSceneName; the caller loads it.
+void registerGameScene(engine::World& world, const GameOptions& options);
+
+// The scene's parts, each in its own file; called in this order.
+void buildSceneRoot(engine::Scene& scene, const GameOptions& options);
+
+}  // namespace Corvantis

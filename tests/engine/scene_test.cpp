@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Records every hook it receives as "<object>.<hook>".
+struct Probe : ComponentOf<Probe> {
+    int order = 0;
+    std::function<void(Probe&)> onEnableDo;
+    void onCreate() override { g_log.push_back(name() + ".create"); }
+    void onEnable() override {
+        g_log.push_back(name() + ".enable");
+        if (onEnableDo) onEnableDo(*this);
+    }
+    void onDisable() override { g_log.push_back(name() + ".disable"); }
+    void onStart() override { g_log.push_back(name() + ".start"); }
+    void onDestroy() override { g_log.push_back(name() + ".destroy"); }
+    void onPause(bool p) override { g_log.push_back(name() + (p ? ".pause" : ".resume")); }
+    void onUpdate() override { g_log.push_back(name() + ".update"); }
+    int startOrder() const override { return order; }
+};
+
+struct Greeter : ComponentOf<Greeter> {
+    int greeted = 0;
+    bool onMessage(std::string_view msg) override {
+        if (msg != "AdjustSize") return false;
+        ++greeted;
+        return true;
+    }
+};
+
+struct Silent : ComponentOf<Silent> {};
+
+// A component pointing at a child of its own object: copies must point at their own child.
+struct Holder : ComponentOf<Holder> {
+    Handle<Object> target;
+    void remapReferences(const CloneMap& m) override { m.remap(target); }
+};
+
+// First one wins: a later copy destroys itself at creation.
+struct Single : ComponentOf<Single> {
+    static inline Handle<Single> instance;
+    void onCreate() override {
+        if (claimInstance(instance, this)) object()->keepOnLoad();
+    }
+    void onDestroy() override { releaseInstance(instance, this); }
+};
+
+std::vector<std::string> take() {
+    auto out = std::move(g_log);
+    g_log.clear();
+    return out;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(SceneQueries, FindChildrenPathsAndComponents) {
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* a = s.createObject("A");
+        Object* b = a->createChild("B");
+        Object* c = b->createChild("C");
+        c->addComponent<Silent>();
+        Object* hidden = a->createChild("Hidden");
+        hidden->setActive(false);
+        hidden->addComponent<Silent>();
+        hidden->createChild("Below");
+        b->addComponent<Greeter>();
+    });
+    Scene& s = tw.scene();
+    Object* a = s.find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(s.find("C"), a->find("B/C"));
+    EXPECT_EQ(s.find("Hidden"), nullptr) << "only active objects are found by name";
+    EXPECT_NE(a->findChild("Hidden"), nullptr) << "children by name include inactive ones";
+    EXPECT_NE(a->find("Hidden/Below"), nullptr);
+    EXPECT_EQ(a->find("B/Nope"), nullptr);
+    EXPECT_EQ(a->child(1)->name(), "Hidden");
+    EXPECT_EQ(a->child(7), nullptr);
+    EXPECT_EQ(s.findComponents<Silent>().size(), 1u);
+    EXPECT_EQ(s.findComponents<Silent>(true).size(), 2u);
+    Object* c = a->find("B/C");
+    EXPECT_EQ(c->getComponentInParent<Greeter>(), a->find("B")->getComponent<Greeter>());
+    EXPECT_EQ(c->getComponentInParent<Probe>(), nullptr);
+}
+
+TEST(SceneQueries, MessagesReachOnlyComponentsWithTheOperation) {
+    TestWorld tw;
+    Greeter* g = nullptr;
+    tw.load([&](Scene& s) {
+        Object* o = s.createObject("O");
+        o->addComponent<Silent>();
+        g = o->addComponent<Greeter>();
+    });
+    Object* o = tw.scene().find("O");
+    EXPECT_TRUE(o->sendMessage("AdjustSize"));
+    EXPECT_FALSE(o->sendMessage("Unknown"));
+    EXPECT_EQ(g->greeted, 1);
+}
+
+TEST(Lifecycle, LoadOrderAndStartOrder) {
+    g_log.clear();
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* a = s.createObject("a");
+        a->addComponent<Probe>();
+        Object* b = a->createChild("b");
+        b->addComponent<Probe>()->order = -10;  // starts first
+        Object* off = s.createObject("off");
+        off->setActive(false);
+        off->addComponent<Probe>();
+    });
+    EXPECT_EQ(take(), (Lines{"a.create", "b.create", "a.enable", "b.enable", "a.resume",
+                             "b.resume", "b.start", "a.start"}));
+    tw.step();
+    EXPECT_EQ(take(), (Lines{"a.update", "b.update"}));
+    // The inactive object gets its hooks on first activation, its start before its first update.
+    Object* off = tw.scene().findComponents<Probe>(true).back()->object();
+    off->setActive(true);
+    EXPECT_EQ(take(), (Lines{"off.create", "off.enable"}));
+    tw.step();
+    EXPECT_EQ(take(), (Lines{"off.start", "a.update", "b.update", "off.update"}));
+}
+
+TEST(Lifecycle, EnableHooksOnlyOnRealChangesAndReentrantActivation) {
+    g_log.clear();
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* p = s.createObject("p");
+        Object* c = p->createChild("c");
+        c->addComponent<Probe>();
+        Object* other = s.createObject("other");
+        other->setActive(false);
+        other->addComponent<Probe>();
+    });
+    take();
+    Object* p = tw.scene().find("p");
+    Object* c = p->findChild("c");
+    c->setActive(true);  // already active: nothing
+    p->setActive(false);
+    EXPECT_EQ(take(), (Lines{"c.disable"}));
+    c->setActive(false);  // hidden either way: nothing
+    p->setActive(true);
+    EXPECT_TRUE(take().empty());
+    // An enable hook may activate another object.
+    Object* other = tw.scene().findComponents<Probe>(true).back()->object();
+    c->getComponent<Probe>()->onEnableDo = [other](Probe&) { other->setActive(true); };
+    c->setActive(true);
+    EXPECT_EQ(take(), (Lines{"c.enable", "other.create", "other.enable"}));
+}
+
+TEST(Lifecycle, DestroyLeavesAtOnceAndHandlesEmpty) {
+    g_log.clear();
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* slot = s.createObject("slot");
+        slot->createChild("first")->addComponent<Probe>();
+        slot->createChild("second");
+    });
+    take();
+    Object* slot = tw.scene().find("slot");
+    Object* first = slot->child(0);
+    Handle<Object> h(first);
+    Handle<Probe> hp(first->getComponent<Probe>());
+    first->destroy();
+    EXPECT_EQ(slot->child(0)->name(), "second") << "the next sibling takes the index at once";
+    EXPECT_EQ(slot->childCount(), 1u);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(hp);
+    EXPECT_EQ(tw.scene().find("first"), nullptr);
+    EXPECT_EQ(take(), (Lines{"first.disable", "first.destroy"}));
+    tw.step();
+    EXPECT_TRUE(take().empty()) << "no further hooks after destroy";
+}
+
+TEST(Lifecycle, DestroyingOneselfInsideAHookIsSafe) {
+    TestWorld tw;
+    struct SelfDestruct : ComponentOf<SelfDestruct> {
+        void onUpdate() override {
+            object()->destroy();
+            object()->destroy();
+        }
+    };
+    tw.load([](Scene& s) { s.createObject("x")->addComponent<SelfDestruct>(); });
+    tw.step(3);
+    EXPECT_EQ(tw.scene().roots().size(), 0u);
+}
+
+TEST(Instantiate, CopyRunsHooksInsideTheCallAndRemapsReferences) {
+    g_log.clear();
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* tmpl = s.createObject("tmpl");
+        tmpl->addComponent<Probe>();
+        Object* pic = tmpl->createChild("pic");
+        tmpl->addComponent<Holder>()->target = pic;
+        s.createObject("parent");
+        Object* off = s.createObject("offTmpl");
+        off->setActive(false);
+        off->addComponent<Probe>();
+    });
+    take();
+    Scene& s = tw.scene();
+    Object* parent = s.find("parent");
+    Object* copy = s.instantiate(*s.find("tmpl"), parent);
+    EXPECT_EQ(take(), (Lines{"tmpl.create", "tmpl.enable"}));
+    EXPECT_EQ(copy->parent(), parent);
+    EXPECT_EQ(copy->getComponent<Holder>()->target.get(), copy->findChild("pic"));
+    // An inactive template copies inactive and without hooks.
+    Object* offCopy = s.instantiate(*s.findComponents<Probe>(true).back()->object(), parent);
+    EXPECT_FALSE(offCopy->activeSelf());
+    EXPECT_TRUE(take().empty());
+    tw.step();
+    EXPECT_EQ(take(), (Lines{"tmpl.start", "tmpl.update", "tmpl.update"}))
+        << "the copy starts before its first update";
+}
+
+TEST(Lifecycle, ReloadKeepsSurvivorsAndDuplicateSingletonDestroysItself) {
+    TestWorld tw;
+    Single::instance.reset();
+    auto build = [](Scene& s) {
+        s.createObject("hub")->addComponent<Single>();
+        s.createObject("level");
+    };
+    tw.world().registerScene("Game", build);
+    ASSERT_TRUE(tw.world().loadScene("Game"));
+    Single* first = Single::instance.get();
+    ASSERT_NE(first, nullptr);
+    Handle<Object> level(tw.scene().find("level"));
+    ASSERT_TRUE(tw.world().loadScene(tw.world().activeSceneName()));
+    tw.step();
+    EXPECT_EQ(Single::instance.get(), first) << "first one wins";
+    EXPECT_FALSE(level) << "the old scene's objects go";
+    EXPECT_NE(tw.scene().find("level"), nullptr);
+    EXPECT_EQ(tw.scene().findComponents<Single>().size(), 1u);
+    EXPECT_FALSE(tw.world().loadScene("Nope"));
+    EXPECT_TRUE(Console::saw(LogLevel::Error, "Nope"));
+    Single::instance.reset();
+}
+
+TEST(Lifecycle, PauseAndResumeReports) {
+    g_log.clear();
+    TestWorld tw;
+    tw.load([](Scene& s) { s.createObject("a")->addComponent<Probe>(); });
+    take();
+    tw.pause();
+    tw.resume();
+    EXPECT_EQ(take(), (Lines{"a.pause", "a.resume"}));
+}
+
+TEST(Lifecycle, TimeScaleAndLevelTime) {
+    TestWorld tw;
+    tw.load([](Scene& s) { s.createObject("a"); });
+    tw.step(60);
+    EXPECT_NEAR(Time::time(), 1.0, 1e-4);
+    Time::setTimeScale(0);
+    tw.step(60);
+    EXPECT_NEAR(Time::time(), 1.0, 1e-4);
+    EXPECT_NEAR(Time::unscaledTime(), 2.0, 1e-4);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    Time::setTimeScale(2);
+    tw.step(30);
+    EXPECT_NEAR(Time::time(), 2.0, 1e-4);
+    tw.load([](Scene& s) { s.createObject("b"); });
+    tw.step(30);
+    EXPECT_NEAR(Time::timeSinceLevelLoad(), 1.0, 1e-4);
+    EXPECT_EQ(Time::frameCount(), 180);
+}

@@ -1,0 +1,29 @@
+#include "support/test_world.h"
+
+TestWorld::TestWorld(std::uint64_t seed) {
+    engine::Console::beginCapture();
+    engine::WallClock::freeze(startTime());
+    engine::Random::seed(seed);
+    world_ = std::make_unique<engine::World>();
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    engine::WallClock::unfreeze();
+    engine::Console::endCapture();
+}
+
+engine::DateTime TestWorld::startTime() { return engine::DateTime::fromUnixSeconds(1798700000.0); }
+
+void TestWorld::load(const std::function<void(engine::Scene&)>& builder, const std::string& name) {
+    world_->loadScene(name, builder);
+}
+
+void TestWorld::step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) world_->step(dt);
+}
+
+void TestWorld::run(float seconds, float dt) {
+    int frames = static_cast<int>(seconds / dt + 0.5f);
+    step(frames, dt);
+}
