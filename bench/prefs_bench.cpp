@@ -5,10 +5,11 @@
 //     writes the same 100 rows through one prepared statement into an equivalent table, with the
 //     same pragmas (target: within 1.2x). The prefs side also pays for its 100 setInt calls.
 // The main runs each pair alternately over several rounds, then prints one "ratio A/B: x" line
-// per pair (medians over the rounds) and how many allocations a get makes.
+// per pair (the median of the rounds' ratios) and how many allocations a get makes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,8 +38,12 @@ std::atomic<long long> g_allocations{0};
     throw std::bad_alloc();
 }
 // All out of line, so GCC does not pair an inlined malloc() or free() with new or delete and warn.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -48,10 +53,12 @@ constexpr int kChanged = 100;
 // Keys like game code uses, in a shuffled order of access.
 const std::vector<std::string>& keys() {
     static const std::vector<std::string> k = [] {
-        const char* sections[] = {"video", "audio", "input", "gameplay", "ui", "network", "player", "debug"};
+        const char* sections[] = {"video", "audio",   "input",  "gameplay",
+                                  "ui",    "network", "player", "debug"};
         std::vector<std::string> out;
         for (int i = 0; i < kKeys; ++i)
-            out.push_back(std::string(sections[i % 8]) + ".option_" + std::to_string(i * 7919 % 10007));
+            out.push_back(std::string(sections[i % 8]) + ".option_" +
+                          std::to_string(i * 7919 % 10007));
         std::mt19937 rng(42);
         std::shuffle(out.begin(), out.end(), rng);
         return out;
@@ -59,7 +66,9 @@ const std::vector<std::string>& keys() {
     return k;
 }
 
-std::string stringValue(int i) { return i % 2 ? "en-US" : "fullscreen"; }
+std::string stringValue(int i) {
+    return i % 2 ? "en-US" : "fullscreen";
+}
 
 // ---- reads and writes ----------------------------------------------------------------------
 
@@ -158,18 +167,21 @@ void BM_RawSave(benchmark::State& state) {
     const fs::path file = benchDir() / "raw.db";
     fs::remove(file);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) WITHOUT ROWID;",
-                 nullptr, nullptr, nullptr);
+    sqlite3_open_v2(file.c_str(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) WITHOUT ROWID;",
+        nullptr, nullptr, nullptr);
     sqlite3_stmt *begin, *commit, *upsert;
     sqlite3_prepare_v3(db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr);
     sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit, nullptr);
-    sqlite3_prepare_v3(db,
-                       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                       -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    sqlite3_prepare_v3(
+        db,
+        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+        -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
     auto write = [&](int from, int step, int value) {
         sqlite3_step(begin);
         sqlite3_reset(begin);
@@ -217,7 +229,8 @@ BENCHMARK(BM_PrefsSave)->Unit(benchmark::kMicrosecond);
 
 // Prints as usual (the machine context once) and keeps every real time, in nanoseconds.
 class Collector : public benchmark::ConsoleReporter {
-public:
+  public:
+    Collector() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, std::vector<double>> times;
     bool ReportContext(const Context& context) override {
         if (contextShown_) return true;
@@ -228,8 +241,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime() /
-                                                          benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9);
+                times[r.run_name.function_name].push_back(
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9);
     }
     double median(const std::string& name) const {
         auto it = times.find(name);
@@ -239,7 +252,7 @@ public:
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     }
 
-private:
+  private:
     bool contextShown_ = false;
 };
 
@@ -248,8 +261,10 @@ double allocationsPerGet(bool strings) {
     const auto& k = keys();
     engine::Prefs p;
     for (int i = 0; i < kKeys; ++i) {
-        if (strings) p.setString(k[i], stringValue(i));
-        else p.setInt(k[i], i);
+        if (strings)
+            p.setString(k[i], stringValue(i));
+        else
+            p.setInt(k[i], i);
     }
     constexpr int kGets = 100000;
     const long long before = g_allocations.load();
@@ -282,14 +297,16 @@ constexpr Pair kPairs[] = {
 
 // Runs each pair's two benchmarks alternately for a number of rounds (--rounds=N, default 6),
 // the first of the two swapping every round so neither gains from going first or second; the
-// ratio is of the medians over the rounds. Other --benchmark_* flags pass through (a
+// ratio printed is the median of the rounds' ratios. Other --benchmark_* flags pass through (a
 // --benchmark_filter is ignored: the pairs are fixed).
 int main(int argc, char** argv) {
     int rounds = 6;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]).rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
-        else args.push_back(argv[i]);
+        if (std::string(argv[i]).rfind("--rounds=", 0) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else
+            args.push_back(argv[i]);
     }
     int n = static_cast<int>(args.size());
     args.push_back(nullptr);
@@ -309,13 +326,26 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(benchDir(), ec);
 
-    std::printf("\nmedians over %d rounds:\n", rounds);
+    // Each round's two runs sat side by side, so the ratio is taken per round; the median of
+    // those is printed, with the spread and the medians of the times themselves.
+    std::printf("\nover %d rounds:\n", rounds);
     for (const Pair& p : kPairs) {
-        const double ours = collector.median(p.ours), bare = collector.median(p.bare);
-        if (ours <= 0 || bare <= 0) continue;
-        const double r = ours / bare;
-        std::printf("ratio %s: %.2f (%.1f ns vs %.1f ns; target <= %.1f%s)\n", p.label, r, ours, bare, p.target,
-                    r <= p.target ? "" : ", MISSED");
+        const auto& ours = collector.times[p.ours];
+        const auto& bare = collector.times[p.bare];
+        std::vector<double> ratios;
+        for (size_t i = 0; i < ours.size() && i < bare.size(); ++i)
+            ratios.push_back(ours[i] / bare[i]);
+        if (ratios.empty()) continue;
+        std::sort(ratios.begin(), ratios.end());
+        const size_t m = ratios.size();
+        const double r = m % 2 ? ratios[m / 2] : (ratios[m / 2 - 1] + ratios[m / 2]) / 2;
+        const double o = collector.median(p.ours), b = collector.median(p.bare);
+        const bool us = b > 10000;
+        const char* unit = us ? "us" : "ns";
+        std::printf(
+            "ratio %s: %.2f (rounds %.2f..%.2f; medians %.1f %s vs %.1f %s; target <= %.1f%s)\n",
+            p.label, r, ratios.front(), ratios.back(), us ? o / 1000 : o, unit, us ? b / 1000 : b,
+            unit, p.target, r <= p.target ? "" : ", MISSED");
     }
     std::printf("allocations per getInt: %.3f\n", allocationsPerGet(false));
     std::printf("allocations per getString (short value, fits the string's own buffer): %.3f\n",

@@ -26,6 +26,8 @@
 // nothing about the file (busy, out of memory or disk, I/O) leave it alone: open() then logs,
 // returns false and the store works in memory only.
 //
+// The store belongs to one thread (the game loop's); it takes no locks.
+//
 // Other choices: open() on an open store saves it first, then empties the store and loads the
 // new file; the destructor saves pending changes; a store without a file (never opened, or
 // whose open failed) "saves" by forgetting what was pending and returns true.
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <ctime>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "engine/console.h"
@@ -59,7 +62,9 @@ constexpr int kKindFloat = 1;
 constexpr int kKindString = 2;
 constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string quoted(const fs::path& p) {
+    return "\"" + p.string() + "\"";
+}
 
 // One line, of a sane length, for a log message.
 std::string oneLine(std::string s) {
@@ -69,16 +74,22 @@ std::string oneLine(std::string s) {
     return s;
 }
 
-bool sameValue(int a, int b) { return a == b; }
-bool sameValue(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool sameValue(const std::string& a, std::string_view b) { return a == b; }
+bool sameValue(int a, int b) {
+    return a == b;
+}
+bool sameValue(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool sameValue(const std::string& a, std::string_view b) {
+    return a == b;
+}
 
 // Renames without ever replacing an existing file. Returns 0 or an errno value.
 int renameNoReplace(const fs::path& from, const fs::path& to) {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    // EINVAL or ENOSYS: the file system lacks RENAME_NOREPLACE, so check, then rename.
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    // The file system does not support RENAME_NOREPLACE: check, then rename.
 #endif
     std::error_code ec;
     if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
@@ -94,7 +105,8 @@ bool pathTaken(const fs::path& p) {
 
 // Moves the file and its SQLite siblings to a free "<name>.corrupt-<unix seconds>[-n]" name.
 bool moveAside(const fs::path& file, fs::path& aside, std::string& err) {
-    const std::string stamp = file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::string stamp =
+        file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     for (int n = 0; n < 100000; ++n) {
         const std::string base = n == 0 ? stamp : stamp + "-" + std::to_string(n);
         bool taken = pathTaken(base);
@@ -112,7 +124,8 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& err) {
             if (!pathTaken(from)) continue;
             rc = renameNoReplace(from, base + s);
             if (rc != 0) {
-                err = "moving " + quoted(from) + " failed: " + std::strerror(rc);
+                err = "the file itself was moved, but moving " + quoted(from) +
+                      " failed: " + std::strerror(rc);
                 return false;
             }
         }
@@ -127,9 +140,10 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& err) {
 
 // The open database and its cached statements.
 class PrefsFile {
-public:
+  public:
     ~PrefsFile() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase, eraseAll}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase, eraseAll})
+            sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
 
@@ -157,13 +171,13 @@ enum class Attempt { Ok, Unusable, Failed };
 // Codes that say the file itself cannot serve as a preference database.
 Attempt classify(int code) {
     switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-        return Attempt::Unusable;
-    default:
-        return Attempt::Failed;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+            return Attempt::Unusable;
+        default:
+            return Attempt::Failed;
     }
 }
 
@@ -186,10 +200,12 @@ int execute(sqlite3* db, const char* sql, std::string* first = nullptr) {
 
 // Opens the file, checks it, prepares the statements and passes each row to onRow.
 template <class OnRow>
-Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::string& reason, OnRow&& onRow) {
+Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::string& reason,
+                    OnRow&& onRow) {
     auto f = std::make_unique<PrefsFile>();
-    int rc = sqlite3_open_v2(path.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &f->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         reason = f->db ? f->message() : std::string(sqlite3_errstr(code));
         return classify(code);
@@ -213,22 +229,26 @@ Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::
         Console::warning("prefs: " + quoted(path) + " cannot use WAL journal mode (got \"" + text +
                          "\"); using a rollback journal");
     if ((rc = execute(f->db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = execute(f->db,
-                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) "
-                      "WITHOUT ROWID")) != SQLITE_OK)
+    if ((rc = execute(
+             f->db,
+             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) "
+             "WITHOUT ROWID")) != SQLITE_OK)
         return fail(rc);
 
     // A prefs table of another shape makes these fail to prepare: not our file.
     auto prepare = [&](const char* sql, sqlite3_stmt** s) {
-        return sqlite3_prepare_v3(f->db, sql, -1, SQLITE_PREPARE_PERSISTENT, s, nullptr) == SQLITE_OK;
+        return sqlite3_prepare_v3(f->db, sql, -1, SQLITE_PREPARE_PERSISTENT, s, nullptr) ==
+               SQLITE_OK;
     };
     sqlite3_stmt* select = nullptr;
-    if (!prepare("SELECT key, kind, value FROM prefs", &select) || !prepare("BEGIN IMMEDIATE", &f->begin) ||
-        !prepare("COMMIT", &f->commit) || !prepare("ROLLBACK", &f->rollback) ||
+    if (!prepare("SELECT key, kind, value FROM prefs", &select) ||
+        !prepare("BEGIN IMMEDIATE", &f->begin) || !prepare("COMMIT", &f->commit) ||
+        !prepare("ROLLBACK", &f->rollback) ||
         !prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                  &f->upsert) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", &f->erase) || !prepare("DELETE FROM prefs", &f->eraseAll)) {
+        !prepare("DELETE FROM prefs WHERE key = ?1", &f->erase) ||
+        !prepare("DELETE FROM prefs", &f->eraseAll)) {
         sqlite3_finalize(select);
         const int code = sqlite3_extended_errcode(f->db);
         reason = "not a preference file: " + f->message();
@@ -238,20 +258,21 @@ Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::
         const char* k = reinterpret_cast<const char*>(sqlite3_column_blob(select, 0));
         std::string_view key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         switch (sqlite3_column_int(select, 1)) {
-        case kKindInt:
-            onRow(key, Prefs::Value(std::in_place_type<int>, sqlite3_column_int(select, 2)));
-            break;
-        case kKindFloat:
-            onRow(key, Prefs::Value(std::in_place_type<float>, static_cast<float>(sqlite3_column_double(select, 2))));
-            break;
-        case kKindString: {
-            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-            onRow(key, Prefs::Value(std::in_place_type<std::string>, v ? v : "",
-                                    static_cast<size_t>(sqlite3_column_bytes(select, 2))));
-            break;
-        }
-        default:
-            break;  // a kind from a newer version: skip it
+            case kKindInt:
+                onRow(key, Prefs::Value(std::in_place_type<int>, sqlite3_column_int(select, 2)));
+                break;
+            case kKindFloat:
+                onRow(key, Prefs::Value(std::in_place_type<float>,
+                                        static_cast<float>(sqlite3_column_double(select, 2))));
+                break;
+            case kKindString: {
+                const char* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+                onRow(key, Prefs::Value(std::in_place_type<std::string>, v ? v : "",
+                                        static_cast<size_t>(sqlite3_column_bytes(select, 2))));
+                break;
+            }
+            default:
+                break;  // a kind from a newer version: skip it
         }
     }
     sqlite3_finalize(select);
@@ -269,7 +290,9 @@ Prefs::~Prefs() {
     if (file_ && dirty()) save();
 }
 
-bool Prefs::persistent() const { return file_ != nullptr; }
+bool Prefs::persistent() const {
+    return file_ != nullptr;
+}
 
 bool Prefs::open(const fs::path& file) {
     if (file_ && dirty()) save();
@@ -286,8 +309,8 @@ bool Prefs::open(const fs::path& file) {
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         if (ec) {
-            Console::error("prefs: cannot create the folder " + quoted(file.parent_path()) + " for " + quoted(file) +
-                           ": " + ec.message() + noSave);
+            Console::error("prefs: cannot create the folder " + quoted(file.parent_path()) +
+                           " for " + quoted(file) + ": " + ec.message() + noSave);
             return false;
         }
     }
@@ -314,11 +337,13 @@ bool Prefs::open(const fs::path& file) {
         fs::path aside;
         std::string err;
         if (!moveAside(file, aside, err)) {
-            Console::error("prefs: " + quoted(file) + " is unusable (" + reason + ") and moving it aside to " +
-                           quoted(aside) + " failed (" + err + ")" + noSave);
+            Console::error("prefs: " + quoted(file) + " is unusable (" + reason +
+                           ") and moving it aside to " + quoted(aside) + " failed (" + err + ")" +
+                           noSave);
             return false;
         }
-        Console::error("prefs: " + quoted(file) + " is unusable (" + reason + "); moved it aside to " + quoted(aside) +
+        Console::error("prefs: " + quoted(file) + " is unusable (" + reason +
+                       "); moved it aside to " + quoted(aside) +
                        " and started with empty preferences");
         loaded.clear();
         if (attemptOpen(file, f, reason, onRow) != Attempt::Ok) {
@@ -352,7 +377,9 @@ std::string Prefs::getString(std::string_view key, std::string_view def) const {
     return std::string(def);
 }
 
-bool Prefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Prefs::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Prefs::markDirty(Map::value_type& node) {
     if (node.second.dirtyIndex >= 0) return;
@@ -365,10 +392,12 @@ void Prefs::setValue(std::string_view key, V&& value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         if (!deleted_.empty())
-            if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);  // the upsert replaces it
+            if (auto d = deleted_.find(key); d != deleted_.end())
+                deleted_.erase(d);  // the upsert replaces it
         it = values_
                  .emplace(std::piecewise_construct, std::forward_as_tuple(key),
-                          std::forward_as_tuple(Entry{Value(std::in_place_type<T>, std::forward<V>(value))}))
+                          std::forward_as_tuple(
+                              Entry{Value(std::in_place_type<T>, std::forward<V>(value))}))
                  .first;
         markDirty(*it);
         return;
@@ -383,9 +412,15 @@ void Prefs::setValue(std::string_view key, V&& value) {
     markDirty(*it);
 }
 
-void Prefs::setInt(std::string_view key, int value) { setValue<int>(key, value); }
-void Prefs::setFloat(std::string_view key, float value) { setValue<float>(key, value); }
-void Prefs::setString(std::string_view key, std::string_view value) { setValue<std::string>(key, value); }
+void Prefs::setInt(std::string_view key, int value) {
+    setValue<int>(key, value);
+}
+void Prefs::setFloat(std::string_view key, float value) {
+    setValue<float>(key, value);
+}
+void Prefs::setString(std::string_view key, std::string_view value) {
+    setValue<std::string>(key, value);
+}
 
 void Prefs::deleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -397,7 +432,8 @@ void Prefs::deleteKey(std::string_view key) {
         dirty_.pop_back();
     }
     auto node = values_.extract(it);
-    if (!cleared_) deleted_.insert(std::move(node.key()));  // after deleteAll the file row is gone anyway
+    if (!cleared_)
+        deleted_.insert(std::move(node.key()));  // after deleteAll the file row is gone anyway
 }
 
 void Prefs::deleteAll() {
@@ -456,7 +492,8 @@ void Prefs::tick(double realDelta) {
         return;
     }
     if (realDelta > 0) sinceSave_ += realDelta;
-    if (sinceSave_ >= autosaveInterval) save();  // resets the timer, so a failing save retries an interval later
+    if (sinceSave_ >= autosaveInterval)
+        save();  // resets the timer, so a failing save retries an interval later
 }
 
 }  // namespace engine

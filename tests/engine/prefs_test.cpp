@@ -32,7 +32,7 @@ namespace {
 
 // A second, raw connection to a preference file.
 class Db {
-public:
+  public:
     explicit Db(const fs::path& p) {
         if (sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + p.string());
@@ -75,7 +75,7 @@ public:
         return r.empty() ? std::string("<none>") : r.front();
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
@@ -90,8 +90,8 @@ std::string readFile(const fs::path& p) {
     if (got == expected) return ::testing::AssertionSuccess();
     size_t at = 0;
     while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
-    return ::testing::AssertionFailure() << p << " holds " << got.size() << " bytes, expected " << expected.size()
-                                         << "; first difference at byte " << at;
+    return ::testing::AssertionFailure() << p << " holds " << got.size() << " bytes, expected "
+                                         << expected.size() << "; first difference at byte " << at;
 }
 
 void writeFile(const fs::path& p, const std::string& bytes) {
@@ -124,7 +124,8 @@ std::string onlyErrorNaming(const std::vector<std::string>& texts) {
         EXPECT_TRUE(found.empty()) << "second error: " << l.text;
         found = l.text;
     }
-    for (const auto& t : texts) EXPECT_NE(found.find(t), std::string::npos) << "\"" << found << "\" lacks " << t;
+    for (const auto& t : texts)
+        EXPECT_NE(found.find(t), std::string::npos) << "\"" << found << "\" lacks " << t;
     return found;
 }
 
@@ -135,7 +136,8 @@ std::vector<fs::path> asideFiles(const fs::path& dir, const std::string& prefix)
         const std::string name = e.path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
         auto ends = [&](const std::string& s) {
-            return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+            return name.size() >= s.size() &&
+                   name.compare(name.size() - s.size(), s.size(), s) == 0;
         };
         if (ends("-wal") || ends("-shm") || ends("-journal")) continue;
         out.push_back(e.path());
@@ -144,7 +146,7 @@ std::vector<fs::path> asideFiles(const fs::path& dir, const std::string& prefix)
 }
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "prefs_test_XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -375,9 +377,12 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     Db db(file);
     db.exec(
         "CREATE TABLE writes(op TEXT, key TEXT);"
-        "CREATE TRIGGER wi AFTER INSERT ON prefs BEGIN INSERT INTO writes VALUES('insert', new.key); END;"
-        "CREATE TRIGGER wu AFTER UPDATE ON prefs BEGIN INSERT INTO writes VALUES('update', new.key); END;"
-        "CREATE TRIGGER wd AFTER DELETE ON prefs BEGIN INSERT INTO writes VALUES('delete', old.key); END;");
+        "CREATE TRIGGER wi AFTER INSERT ON prefs BEGIN INSERT INTO writes VALUES('insert', "
+        "new.key); END;"
+        "CREATE TRIGGER wu AFTER UPDATE ON prefs BEGIN INSERT INTO writes VALUES('update', "
+        "new.key); END;"
+        "CREATE TRIGGER wd AFTER DELETE ON prefs BEGIN INSERT INTO writes VALUES('delete', "
+        "old.key); END;");
 
     EXPECT_TRUE(p.save());  // nothing changed: nothing written
     EXPECT_EQ(db.one("SELECT count(*) FROM writes"), "0");
@@ -390,8 +395,10 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     p.setString("fresh", "new");
     p.deleteKey("k4");
     ASSERT_TRUE(p.save());
-    std::vector<std::string> writes = db.rows("SELECT op || ' ' || key FROM writes ORDER BY op, key");
-    EXPECT_EQ(writes, (std::vector<std::string>{"delete k4", "insert fresh", "update k1", "update k3"}));
+    std::vector<std::string> writes =
+        db.rows("SELECT op || ' ' || key FROM writes ORDER BY op, key");
+    EXPECT_EQ(writes,
+              (std::vector<std::string>{"delete k4", "insert fresh", "update k1", "update k3"}));
     EXPECT_EQ(db.one("SELECT kind || ' ' || value FROM prefs WHERE key = 'k1'"), "0 101");
     EXPECT_EQ(db.one("SELECT kind || ' ' || value FROM prefs WHERE key = 'k3'"), "1 3.0");
 
@@ -513,9 +520,11 @@ TEST_F(PrefsTest, GarbageFileIsMovedAsideWithItsSiblings) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(sameBytes(aside[0], bytes));
     EXPECT_TRUE(sameBytes(aside[0].string() + "-wal", walBytes));
-    // The -shm is only an index of the -wal, which SQLite resets on open; it moves along all the same.
+    // The -shm is only an index of the -wal, which SQLite resets on open; it moves along all the
+    // same.
     EXPECT_TRUE(fs::exists(aside[0].string() + "-shm"));
-    EXPECT_FALSE(fs::exists(file.string() + "-wal") && readFile(file.string() + "-wal") == walBytes);
+    EXPECT_FALSE(fs::exists(file.string() + "-wal") &&
+                 readFile(file.string() + "-wal") == walBytes);
     const std::string name = aside[0].filename().string();
     const long long stamp = std::stoll(name.substr(std::string("prefs.db.corrupt-").size()));
     EXPECT_LE(std::llabs(stamp - static_cast<long long>(std::time(nullptr))), 5);
@@ -556,8 +565,10 @@ TEST_F(PrefsTest, TakenAsideNamesAreNeverOverwritten) {
     ASSERT_FALSE(moved.empty());
     const std::string name = moved.filename().string();
     if (std::time(nullptr) <= now + 5) {  // the clock stayed within the taken names
-        EXPECT_NE(name.find('-', std::string("prefs.db.corrupt-").size()), std::string::npos) << name;
-        EXPECT_NE(name, "prefs.db.corrupt-" + std::to_string(now) + "-1") << "sibling name was taken";
+        EXPECT_NE(name.find('-', std::string("prefs.db.corrupt-").size()), std::string::npos)
+            << name;
+        EXPECT_NE(name, "prefs.db.corrupt-" + std::to_string(now) + "-1")
+            << "sibling name was taken";
     }
     onlyErrorNaming({file.string(), moved.string()});
     EXPECT_EQ(p.size(), 0u);
@@ -575,8 +586,10 @@ TEST_F(PrefsTest, FailedIntegrityCheckIsMovedAside) {
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300)"
             "  INSERT INTO junk SELECT x, hex(randomblob(8)) FROM c;"
             "PRAGMA writable_schema = ON;"
-            "UPDATE sqlite_schema SET sql = 'CREATE INDEX junk_b ON junk(a)' WHERE name = 'junk_b';";
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            "UPDATE sqlite_schema SET sql = 'CREATE INDEX junk_b ON junk(a)' WHERE name = "
+            "'junk_b';";
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
     const std::string bytes = readFile(file);
@@ -595,9 +608,12 @@ TEST_F(PrefsTest, DatabaseOfAnotherShapeIsMovedAside) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, setting INTEGER); INSERT INTO prefs VALUES('a', 1);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db,
+                "CREATE TABLE prefs(name TEXT, setting INTEGER); INSERT INTO prefs VALUES('a', 1);",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     Prefs p;
@@ -643,8 +659,10 @@ TEST_F(PrefsTest, UnusableFolderLeavesAWorkingMemoryStore) {
         p.setString("mirror", std::to_string(n));
         for (int k = 0; k < 40; ++k) p.setInt("k" + std::to_string(k), n * 41 + k);
         p.setString("blob", std::string(1500 + n % 2000, static_cast<char>('a' + n % 26)));
-        if (n % 7 == 0) p.deleteKey("sometimes");
-        else p.setFloat("sometimes", static_cast<float>(n));
+        if (n % 7 == 0)
+            p.deleteKey("sometimes");
+        else
+            p.setFloat("sometimes", static_cast<float>(n));
         if (!p.save()) _exit(3);
         if (write(out, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(4);
     }
@@ -705,7 +723,8 @@ TEST_F(PrefsTest, KilledDuringSavesKeepsTheLastCommittedSave) {
         // The whole save is there, not part of it.
         EXPECT_EQ(p.getString("mirror"), std::to_string(counter));
         for (int k = 0; k < 40; ++k) EXPECT_EQ(p.getInt("k" + std::to_string(k)), counter * 41 + k);
-        EXPECT_EQ(p.getString("blob"), std::string(1500 + counter % 2000, static_cast<char>('a' + counter % 26)));
+        EXPECT_EQ(p.getString("blob"),
+                  std::string(1500 + counter % 2000, static_cast<char>('a' + counter % 26)));
         EXPECT_EQ(p.hasKey("sometimes"), counter % 7 != 0);
         EXPECT_EQ(errorCount(), 0u);
         lastSeen = counter;
