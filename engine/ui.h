@@ -4,6 +4,7 @@
 // in canvas units (the reference size of the root canvas, 540x960 for the portrait game).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,18 @@ namespace engine {
 // The rectangle of an object in canvas space, from anchors, pivot, anchored position and size
 // inside its parent's rectangle (a root object's parent rectangle is the canvas size).
 // Scale and rotation of ancestors are applied around each pivot; rotation affects only drawing.
+// The object's own scale applies too, about its own pivot (so a pulsing button draws and hits
+// larger). A root object with a Canvas component covers the whole canvas: its anchors, position
+// and size are ignored (its scale still applies), as the canvas drives its rectangle.
+// Each call walks up the parents; nothing is cached.
 Rect worldRect(const Object& o);
 // The pivot point in canvas space.
 Vec2 worldPosition(const Object& o);
 // Moves the object so its pivot lands on the point (changes anchoredPosition).
 void setWorldPosition(Object& o, Vec2 p);
-// Position of the pivot relative to the parent's pivot, in the parent's units.
+// Position of the pivot relative to the parent's pivot, in the parent's units (before the
+// parent's scale). For a root object the reference is the canvas origin, so it equals
+// worldPosition.
 Vec2 localPosition(const Object& o);
 void setLocalPosition(Object& o, Vec2 p);
 // Product of the scales of the object and its ancestors.
@@ -32,19 +39,36 @@ Vec2 rectSize(const Object& o);
 // Sets the size keeping the anchors (changes sizeDelta).
 void setRectSize(Object& o, Vec2 size);
 // Size of a canvas when its object has no parent; the window and tests set it.
+// Process-wide (default 540x960); tests that change it put it back.
 Vec2 canvasSize();
 void setCanvasSize(Vec2 size);
 
+// ---- helpers for drawing and hit testing --------------------------------------------------------
+
+// Product of the alphas of the enabled canvas groups on the object and its ancestors.
+float groupAlpha(const Object& o);
+// False when an enabled canvas group on the object or an ancestor has interactable false.
+bool groupsInteractable(const Object& o);
+// False when an enabled canvas group on the object or an ancestor has blocksRaycasts false.
+bool groupsBlockRaycasts(const Object& o);
+// The viewport rectangle that clips the object: the intersection of the world rectangles of the
+// scroll views above it (not its own). Empty when nothing clips it.
+std::optional<Rect> clipRect(const Object& o);
+
 // ---- components --------------------------------------------------------------------------------
 
+// Objects with an enabled Canvas and no Canvas above them are the drawn canvases (see
+// EventSystem::drawOrder in engine/input.h); graphics outside every canvas are not drawn.
 class Canvas : public ComponentOf<Canvas> {
 public:
+    Canvas() { wantsUpdate = false; }
     int sortingOrder = 0;  // higher draws later (on top)
 };
 
 // Alpha multiplies into everything below; blocksRaycasts false makes the subtree unhittable.
 class CanvasGroup : public ComponentOf<CanvasGroup> {
 public:
+    CanvasGroup() { wantsUpdate = false; }
     float alpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;
@@ -62,6 +86,7 @@ SpriteRef makeSprite(std::string name, std::string label = {}, Color color = {0.
 
 class Graphic : public Component {
 public:
+    Graphic() { wantsUpdate = false; }
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 };
@@ -103,6 +128,8 @@ public:
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void removeAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
+    // Calls the listeners present when the call began, in order; listeners may add or remove
+    // listeners or destroy the owner meanwhile (changes take effect at the next invoke).
     void invoke() const;
     // A method of a component with a bound argument, called only while the target exists.
     template <class T, class Arg>
@@ -142,8 +169,12 @@ public:
 
 class Button : public ComponentOf<Button>, public PointerHandler {
 public:
+    Button() { wantsUpdate = false; }
     ClickEvent onClick;
     bool interactable = true;
+    // Interactable, enabled, on an object active in the hierarchy, and no canvas group above
+    // with interactable false: only then does a click reach onClick.
+    bool isInteractable() const;
     void onPointerClick(PointerEvent&) override;
     // Presses the button as a click would (tests, scripted play).
     void click();
@@ -151,33 +182,63 @@ public:
 
 class Toggle : public ComponentOf<Toggle>, public PointerHandler {
 public:
+    Toggle() { wantsUpdate = false; }
     bool isOn() const { return isOn_; }
     void setIsOn(bool on);  // calls the listeners on a change
-    void setIsOnWithoutNotify(bool on) { isOn_ = on; }
+    void setIsOnWithoutNotify(bool on);  // shows or hides the checkmark, calls no listener
     bool interactable = true;
     Handle<Object> checkmark;  // shown while on
     std::vector<std::function<void(bool)>> onValueChanged;
+    // Same conditions as Button::isInteractable.
+    bool isInteractable() const;
+    // A click flips isOn when interactable.
     void onPointerClick(PointerEvent&) override;
+    void onCreate() override { showCheckmark(); }
     void remapReferences(const CloneMap& m) override { m.remap(checkmark); }
 
 private:
+    void showCheckmark();
     bool isOn_ = false;
 };
 
-// A viewport with a content object that can grow beyond it; enough for a scrolling log.
+// A viewport (this object's rectangle) with a content object (usually a child) that can grow
+// beyond it; enough for a scrolling log. At verticalPosition 1 the content's top edge sits on
+// the viewport's top edge, at 0 its bottom edge on the viewport's bottom edge; content no taller
+// than the viewport sits at the top. The content is placed on every update and every drag, so it
+// may grow at any time. Graphics below the viewport are clipped to it (see clipRect).
 class ScrollView : public ComponentOf<ScrollView>, public PointerHandler {
 public:
     Handle<Object> content;
     float verticalPosition = 1;  // 1 top, 0 bottom
+    // How far the content reaches beyond the viewport (0 when it fits).
+    float overflow() const;
+    // Moves the content by canvas units (positive: content up, towards the bottom end).
+    void scrollBy(float dy);
+    // Places the content for verticalPosition (clamped to [0, 1]).
+    void apply();
     bool handlesDrag() const override { return true; }
     void onDrag(PointerEvent& e) override;
+    void onUpdate() override { apply(); }
     void remapReferences(const CloneMap& m) override { m.remap(content); }
 };
 
+// A button of the immediate-mode GUI, as registered this frame.
+struct GuiButton {
+    Rect rect;
+    std::string label;
+};
+
 // Immediate-mode GUI: a button drawn this frame; returns true on the frame it was clicked.
+// Called from update hooks. The rectangle is in canvas space (lower-left origin, y up, like
+// every Rect). A click is a press and a release both inside the rectangle, fed through the
+// EventSystem of the current world; it is seen during the frame whose input phase dispatched the
+// release. These clicks do not depend on EventSystem::enabled, nor on what the UI below hit.
 class Gui {
 public:
     static bool button(Rect screenRect, const std::string& label);
+    // The buttons registered since this frame's input phase, in call order (for the renderer,
+    // which draws them above every canvas).
+    static const std::vector<GuiButton>& frameButtons();
 };
 
 }  // namespace engine

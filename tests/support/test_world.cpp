@@ -27,3 +27,37 @@ void TestWorld::run(float seconds, float dt) {
     int frames = static_cast<int>(seconds / dt + 0.5f);
     step(frames, dt);
 }
+
+void TestWorld::press(engine::Vec2 p) {
+    input().pointerDown(p);
+    step();
+}
+
+void TestWorld::move(engine::Vec2 p) {
+    input().pointerMove(p);
+    step();
+}
+
+void TestWorld::release(engine::Vec2 p) {
+    input().pointerUp(p);
+    step();
+}
+
+void TestWorld::click(engine::Vec2 p) {
+    press(p);
+    release(p);
+}
+
+void TestWorld::drag(engine::Vec2 from, engine::Vec2 to, int steps) {
+    if (steps < 1) steps = 1;
+    press(from);
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        move(from + (to - from) * t);
+    }
+    release(to);
+}
+
+void TestWorld::clickObject(const engine::Object* o) {
+    if (o) click(engine::worldRect(*o).center());
+}

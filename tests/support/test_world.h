@@ -6,6 +6,7 @@
 
 #include "engine/clock.h"
 #include "engine/console.h"
+#include "engine/input.h"
 #include "engine/random.h"
 #include "engine/world.h"
 
@@ -27,6 +28,19 @@ public:
     void run(float seconds, float dt = 1.0f / 60.0f);
     void pause() { world_->pause(true); }
     void resume() { world_->pause(false); }
+
+    // Pointer input through the world's EventSystem, in canvas points. Each call queues its
+    // events and steps one frame per event, so handlers have run when it returns.
+    engine::EventSystem& input() { return world_->service<engine::EventSystem>(); }
+    void press(engine::Vec2 p);    // pointer down, one frame
+    void move(engine::Vec2 p);     // pointer move, one frame
+    void release(engine::Vec2 p);  // pointer up, one frame
+    void click(engine::Vec2 p);    // press and release at the point: two frames
+    // Press at `from`, `steps` moves along the straight line ending at `to`, release at `to`:
+    // steps + 2 frames.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 5);
+    // Clicks at the centre of the object's world rectangle (nothing when null).
+    void clickObject(const engine::Object* o);
 
     // The frozen wall clock.
     static engine::DateTime startTime();
