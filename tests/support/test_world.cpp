@@ -1,9 +1,12 @@
 #include "support/test_world.h"
 
+#include "engine/audio.h"
+
 TestWorld::TestWorld(std::uint64_t seed) {
     engine::Console::beginCapture();
     engine::WallClock::freeze(startTime());
     engine::Random::seed(seed);
+    engine::Audio::reset();
     world_ = std::make_unique<engine::World>();
 }
 
