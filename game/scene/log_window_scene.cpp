@@ -1,0 +1,72 @@
+#include "game/scene/log_window_scene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ui.h"
+#include "game/board/GameLog.h"
+
+namespace Corvantis {
+namespace {
+
+constexpr int kFontSize = 16;
+constexpr float kLineHeight = kFontSize * 1.25f;
+constexpr float kInset = 8;
+
+// Grows the content to the height of its text so the scroll view reaches every entry; the log
+// only ever rewrites the whole text, so a change of length is enough to notice it.
+class LogContentFit : public engine::ComponentOf<LogContentFit> {
+  public:
+    void onUpdate() override {
+        engine::Object* line = object()->child(0);
+        auto* text = line ? line->getComponent<engine::Text>() : nullptr;
+        if (!text || text->text.size() == seenLength_) return;
+        seenLength_ = text->text.size();
+        auto lines = 1 + std::count(text->text.begin(), text->text.end(), '\n');
+        object()->rect().sizeDelta.y = static_cast<float>(lines) * kLineHeight + 2 * kInset;
+    }
+
+  private:
+    size_t seenLength_ = std::string::npos;
+};
+
+}  // namespace
+
+void buildLogWindow(engine::Object* canvas, bool active) {
+    engine::Object* window = canvas->createChild(std::string(GameLog::kWindowName));
+    auto& wr = window->rect();
+    wr.anchorMin = {0, 0};
+    wr.anchorMax = {1, 1.0f / 3.0f};
+    wr.pivot = {0.5f, 0};
+    wr.anchoredPosition = {0, 10};
+    wr.sizeDelta = {-20, -20};
+    window->addComponent<engine::Image>()->color = {0.05f, 0.05f, 0.08f, 0.75f};
+    auto* scroll = window->addComponent<engine::ScrollView>();
+
+    // Content hangs from the top edge and grows downwards.
+    engine::Object* content = window->createChild("Content");
+    auto& cr = content->rect();
+    cr.anchorMin = {0, 1};
+    cr.anchorMax = {1, 1};
+    cr.pivot = {0.5f, 1};
+    cr.anchoredPosition = {0, 0};
+    cr.sizeDelta = {0, kLineHeight + 2 * kInset};
+    content->addComponent<LogContentFit>();
+    scroll->content = content;
+    scroll->verticalPosition = 0;  // follow the newest entries
+
+    engine::Object* line = content->createChild("Text");
+    auto& lr = line->rect();
+    lr.anchorMin = {0, 0};
+    lr.anchorMax = {1, 1};
+    lr.anchoredPosition = {0, 0};
+    lr.sizeDelta = {-2 * kInset, -2 * kInset};
+    auto* text = line->addComponent<engine::Text>();
+    text->fontSize = kFontSize;
+    text->align = engine::Text::Align::Left;
+    text->color = {0.85f, 0.95f, 0.85f, 1};
+
+    window->setActive(active);
+}
+
+}  // namespace Corvantis

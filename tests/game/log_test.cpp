@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui.h"
+#include "game/board/GameLog.h"
+#include "game/scene/log_window_scene.h"
+#include "support/test_world.h"
+
+using namespace Corvantis;
+using engine::Console;
+using engine::Object;
+using engine::Scene;
+
+namespace {
+
+const std::string kSeparator = "----------------------------------";
+
+std::string consoleLine(const std::string& text) {
+    return "<color=yellow>TKINFO - \"" + text + "\"</color>";
+}
+
+// A scene with just a canvas; `extra` adds what the case needs below it.
+class GameLogTest : public ::testing::Test {
+  protected:
+    void load(const std::function<void(Object* canvas)>& extra) {
+        tw.load([&](Scene& s) {
+            canvas = s.createObject("Canvas");
+            canvas->addComponent<engine::Canvas>();
+            canvas->rect().anchorMin = {0, 0};
+            canvas->rect().anchorMax = {1, 1};
+            canvas->rect().sizeDelta = {0, 0};
+            extra(canvas);
+        });
+    }
+    engine::Text* windowText() {
+        Object* window = tw.scene().find(GameLog::kWindowName);
+        return window ? window->child(0)->child(0)->getComponent<engine::Text>() : nullptr;
+    }
+    TestWorld tw;
+    Object* canvas = nullptr;
+};
+
+TEST_F(GameLogTest, EntriesAreNumberedUnderASeparator) {
+    load([](Object* c) { buildLogWindow(c, true); });
+    engine::Text* text = windowText();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->text, "");
+    const int first = GameLog::logCounter;
+
+    GameLog::Log("ads ready");
+    GameLog::Log("");
+
+    EXPECT_EQ(text->text, "\n" + kSeparator + "\n" + std::to_string(first) + " - ads ready\n" +
+                              kSeparator + "\n" + std::to_string(first + 1) + " - ");
+    EXPECT_EQ(GameLog::logCounter, first + 2);
+    ASSERT_EQ(Console::lines().size(), 2u);
+    EXPECT_EQ(Console::lines()[0].text, consoleLine("ads ready"));
+    EXPECT_EQ(Console::lines()[0].level, engine::LogLevel::Info);
+    EXPECT_EQ(Console::lines()[1].text, consoleLine(""));
+}
+
+TEST_F(GameLogTest, WithoutAUsableWindowOnlyTheConsoleLineIsWritten) {
+    const std::pair<const char*, std::function<void(Object*)>> cases[] = {
+        {"no window", [](Object*) {}},
+        {"inactive window", [](Object* c) { buildLogWindow(c, false); }},
+        {"window without children", [](Object* c) { c->createChild("TKLogScrollView"); }},
+        {"content without children",
+         [](Object* c) { c->createChild("TKLogScrollView")->createChild("Content"); }},
+        {"no text on the line",
+         [](Object* c) {
+             c->createChild("TKLogScrollView")->createChild("Content")->createChild("Text");
+         }},
+        {"text on the window's second child only",
+         [](Object* c) {
+             Object* w = c->createChild("TKLogScrollView");
+             w->createChild("Content")->createChild("Empty");
+             w->createChild("Other")->createChild("Text")->addComponent<engine::Text>();
+         }},
+    };
+    for (const auto& [name, build] : cases) {
+        SCOPED_TRACE(name);
+        load(build);
+        Console::clearCaptured();
+        const int before = GameLog::logCounter;
+        GameLog::Log("offer wall connected");
+        EXPECT_EQ(GameLog::logCounter, before);
+        EXPECT_EQ(Console::lines().size(), 1u);
+        EXPECT_TRUE(Console::saw(consoleLine("offer wall connected")));
+    }
+}
+
+TEST_F(GameLogTest, ErrorsAreDiscarded) {
+    load([](Object* c) { buildLogWindow(c, true); });
+    const int before = GameLog::logCounter;
+    Console::clearCaptured();
+    GameLog::LogError("purchase failed");
+    EXPECT_EQ(windowText()->text, "");
+    EXPECT_EQ(GameLog::logCounter, before);
+    EXPECT_TRUE(Console::lines().empty());
+}
+
+TEST_F(GameLogTest, WindowIsAScrollViewOverItsText) {
+    load([](Object* c) { buildLogWindow(c, true); });
+    Object* window = tw.scene().find("TKLogScrollView");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parent(), canvas);
+    auto* scroll = window->getComponent<engine::ScrollView>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->content.get(), window->child(0));
+
+    EXPECT_EQ(engine::worldRect(*window), (engine::Rect{10, 10, 520, 300}));
+
+    // The content grows with the entries and the view follows the newest one.
+    Object* content = window->child(0);
+    tw.step();
+    const float emptyHeight = engine::rectSize(*content).y;
+    for (int i = 0; i < 20; ++i) GameLog::Log("line");
+    tw.step(2);
+    EXPECT_GT(engine::rectSize(*content).y, emptyHeight + 20 * 2 * 16);
+    EXPECT_FLOAT_EQ(engine::worldRect(*content).y, engine::worldRect(*window).y);
+}
+
+TEST_F(GameLogTest, WindowStaysHiddenUnlessAskedFor) {
+    load([](Object* c) { buildLogWindow(c, false); });
+    Object* window = canvas->findChild("TKLogScrollView");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->activeSelf());
+
+    window->setActive(true);
+    GameLog::Log("shown");
+    EXPECT_NE(windowText()->text.find(" - shown"), std::string::npos);
+}
+
+}  // namespace
