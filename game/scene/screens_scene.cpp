@@ -1,0 +1,350 @@
+#include "game/scene/screens_scene.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/MessagePanel.h"
+#include "game/screens/NewUnitMessage.h"
+#include "game/screens/Screen.h"
+
+namespace Corvantis {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+constexpr Color kScreenBackground{0.12f, 0.16f, 0.26f, 1};
+constexpr Color kBackdrop{0, 0, 0, 0.6f};
+constexpr Color kWindow{0.95f, 0.92f, 0.85f, 1};
+constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
+constexpr Color kLightText{1, 1, 1, 1};
+constexpr Color kConfirm{0.3f, 0.68f, 0.35f, 1};
+constexpr Color kCancel{0.55f, 0.55f, 0.6f, 1};
+constexpr Color kClose{0.85f, 0.3f, 0.3f, 1};
+constexpr Color kMenuButton{0.25f, 0.45f, 0.8f, 1};
+constexpr Color kRays{1, 0.9f, 0.4f, 0.35f};
+
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr Vec2 kTopRight{1, 1};
+
+// ---- building blocks ---------------------------------------------------------------------------
+
+void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto& r = o->rect();
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+}
+
+void stretch(Object* o) {
+    auto& r = o->rect();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {0, 0};
+}
+
+engine::Image* addImage(Object* o, Color color) {
+    auto* image = o->addComponent<engine::Image>();
+    image->color = color;
+    return image;
+}
+
+engine::Text* addText(Object* parent, std::string name, std::string text, Vec2 anchor, Vec2 pos,
+                      Vec2 size, int fontSize, Color color) {
+    Object* o = parent->createChild(std::move(name));
+    place(o, anchor, pos, size);
+    auto* t = o->addComponent<engine::Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+// A coloured button with its label on the child "Text_Label".
+engine::Button* addButton(Object* parent, std::string name, std::string label, Vec2 anchor,
+                          Vec2 pos, Vec2 size, Color color, int fontSize = 26) {
+    Object* o = parent->createChild(std::move(name));
+    place(o, anchor, pos, size);
+    addImage(o, color);
+    auto* button = o->addComponent<engine::Button>();
+    Object* text =
+        addText(o, "Text_Label", std::move(label), kCenter, {0, 0}, size, fontSize, kLightText)
+            ->object();
+    stretch(text);
+    return button;
+}
+
+void bindBack(engine::Button* button) {
+    button->onClick.addListener([] {
+        if (GUIManager* gui = GUIManager::Instance()) gui->Back();
+    });
+}
+
+void bindOpen(engine::Button* button, Object* panel) {
+    engine::Handle<Object> target(panel);
+    button->onClick.addListener([target] {
+        GUIManager* gui = GUIManager::Instance();
+        Object* p = target.get();
+        if (gui && p) gui->OpenScreen(p);
+    });
+}
+
+Object* makePanel(Object* canvas, ScreenId id, bool fullScreen, bool firstScreen = false) {
+    Object* panel = canvas->createChild(panelName(id));
+    stretch(panel);
+    auto* screen = panel->addComponent<Screen>();
+    screen->screenName = id;
+    screen->fullScreen = fullScreen;
+    screen->firstScreen = firstScreen;
+    return panel;
+}
+
+// An opaque screen with its title at the top and a close button at the top right.
+Object* makeFullScreen(Object* canvas, ScreenId id, std::string title) {
+    Object* panel = makePanel(canvas, id, true);
+    Object* background = panel->createChild("Background");
+    stretch(background);
+    addImage(background, kScreenBackground);
+    addText(panel, "Text_Title", std::move(title), kTop, {0, -70}, {420, 60}, 40, kLightText);
+    bindBack(addButton(panel, "Button_Close", "X", kTopRight, {-44, -44}, {64, 64}, kClose));
+    return panel;
+}
+
+// A pop-up: a dimmed backdrop that keeps the pointer from the screens below, and the window
+// "Window" in the middle with its title.
+Object* makePopup(Object* canvas, ScreenId id, Vec2 windowSize, std::string title) {
+    Object* panel = makePanel(canvas, id, false);
+    Object* backdrop = panel->createChild("Backdrop");
+    stretch(backdrop);
+    addImage(backdrop, kBackdrop);
+    Object* window = panel->createChild("Window");
+    place(window, kCenter, {0, 0}, windowSize);
+    addImage(window, kWindow);
+    addText(window, "Text_Title", std::move(title), kTop, {0, -50}, {windowSize.x - 100, 56}, 34,
+            kDarkText);
+    return panel;
+}
+
+// A screen whose content comes later: its title and a close button that goes back.
+void placeholderScreen(Object* canvas, ScreenId id, std::string title) {
+    makeFullScreen(canvas, id, std::move(title));
+}
+
+void placeholderPopup(Object* canvas, ScreenId id, std::string title) {
+    Object* panel = makePopup(canvas, id, {460, 420}, std::move(title));
+    bindBack(addButton(panel->findChild("Window"), "Button_Close", "X", kTopRight, {-36, -36},
+                       {56, 56}, kClose));
+}
+
+// ---- the panels --------------------------------------------------------------------------------
+
+// Transparent: no graphic of its own, so the board below shows and takes the pointer; only its
+// buttons catch it.
+void buildMainMenu(Object* canvas) {
+    Object* panel = makePanel(canvas, ScreenId::MainMenu, true, true);
+    Object* bar = panel->createChild("BottomUI");
+    auto& r = bar->rect();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 0};
+    r.pivot = {0.5f, 0};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {0, 100};
+}
+
+// The main menu's buttons for the screens opened only from the scene.
+void wireMainMenu(Object* canvas) {
+    static constexpr std::array<std::pair<ScreenId, const char*>, 6> buttons{{
+        {ScreenId::Store, "STORE"},
+        {ScreenId::Settings, "SETTINGS"},
+        {ScreenId::DoubleCoin, "2X"},
+        {ScreenId::EarningOnStart, "EARN"},
+        {ScreenId::LevelUp, "LEVEL"},
+        {ScreenId::Achievements, "AWARDS"},
+    }};
+    Object* bar = findPanel(canvas, ScreenId::MainMenu)->findChild("BottomUI");
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        auto [id, label] = buttons[i];
+        float x = (static_cast<float>(i) + 0.5f) / static_cast<float>(buttons.size());
+        auto* button = addButton(bar, "Button_" + std::string(ScreenIdName(id)), label, {x, 0.5f},
+                                 {0, 0}, {84, 80}, kMenuButton, 16);
+        bindOpen(button, findPanel(canvas, id));
+    }
+}
+
+void buildStore(Object* canvas) {
+    placeholderScreen(canvas, ScreenId::Store, "STORE");
+}
+
+void buildSettings(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::Settings, "SETTINGS");
+}
+
+void buildNewUnit(Object* canvas) {
+    Object* panel = makePopup(canvas, ScreenId::NewUnit, {460, 480}, "NEW UNIT!");
+    Object* window = panel->findChild("Window");
+    auto* message = panel->addComponent<NewUnitMessage>();
+    Object* picture = window->createChild("Image_Unit");
+    place(picture, kCenter, {0, 30}, {200, 200});
+    message->unit_Image = addImage(picture, {1, 1, 1, 1});
+    message->unit_Image->raycastTarget = false;
+    message->unitName_Text =
+        addText(window, "Text_UnitName", "", kCenter, {0, -100}, {400, 44}, 30, kDarkText);
+    bindBack(addButton(window, "Button_Close", "OK", kBottom, {0, 60}, {200, 70}, kConfirm));
+}
+
+void buildMessagePanel(Object* canvas) {
+    Object* panel = makePanel(canvas, ScreenId::MessagePanel, false);
+    auto* message = panel->addComponent<MessagePanel>();
+    Object* backdrop = panel->createChild("Backdrop");
+    stretch(backdrop);
+    addImage(backdrop, kBackdrop);
+    // Behind the window, decoration only.
+    Object* rays = panel->createChild("Rays");
+    place(rays, kCenter, {0, 0}, {640, 640});
+    addImage(rays, kRays)->raycastTarget = false;
+    rays->setActive(false);
+    message->rays = rays;
+
+    Object* window = panel->createChild("Window");
+    place(window, kCenter, {0, 0}, {460, 420});
+    addImage(window, kWindow);
+    message->title_Text =
+        addText(window, "Text_Title", "", kTop, {0, -50}, {400, 56}, 34, kDarkText);
+    message->message_Text =
+        addText(window, "Text_Message", "", kCenter, {0, 20}, {400, 160}, 26, kDarkText);
+
+    auto* plain = addButton(window, "Button_Default", "OK", kBottom, {0, 60}, {200, 70}, kConfirm);
+    plain->onClick.addListener(message, &MessagePanel::Button_Confirm);
+    message->defaultButton = plain->object();
+
+    auto* labelled = addButton(window, "Button_Text", "", kBottom, {100, 60}, {180, 70}, kConfirm);
+    labelled->onClick.addListener(message, &MessagePanel::Button_Confirm);
+    message->textButton = labelled->object();
+    message->button_Text =
+        labelled->object()->findChild("Text_Label")->getComponent<engine::Text>();
+    labelled->object()->setActive(false);
+
+    auto* back = addButton(window, "Button_Back", "BACK", kBottom, {-100, 60}, {180, 70}, kCancel);
+    back->onClick.addListener(message, &MessagePanel::Button_Cancel);
+    message->backButton = back->object();
+    back->object()->setActive(false);
+}
+
+void buildDoubleCoin(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::DoubleCoin, "DOUBLE COINS");
+}
+
+void buildEarningOnStart(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::EarningOnStart, "EARNINGS");
+}
+
+void buildMystryGiftBox(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::MystryGiftBox, "MYSTERY BOX");
+}
+
+void buildStarterPack(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::StarterPack, "STARTER PACK");
+}
+
+void buildShop(Object* canvas) {
+    placeholderScreen(canvas, ScreenId::Shop, "SHOP");
+}
+
+void buildWelcomeBack(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::WelcomeBack, "WELCOME BACK");
+}
+
+void buildGiftBoxSuccess(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::GiftBoxSuccess, "GIFT BOX");
+}
+
+void buildAutoLandFill(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::AutoLandFill, "LAND FILL");
+}
+
+void buildLoader(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::Loader, "PLEASE WAIT");
+}
+
+void buildLandFillTUT(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::LandFillTUT, "MORE LAND");
+}
+
+void buildLevelUp(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::LevelUp, "LEVEL UP");
+}
+
+void buildCoinsShop(Object* canvas) {
+    placeholderScreen(canvas, ScreenId::CoinsShop, "COINS SHOP");
+}
+
+void buildAchievements(Object* canvas) {
+    placeholderScreen(canvas, ScreenId::Achievements, "ACHIEVEMENTS");
+}
+
+void buildAchievementUnlocked(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::AchievementUnlocked, "ACHIEVEMENT UNLOCKED");
+}
+
+void buildRateUs(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::RateUs, "RATE US");
+}
+
+void buildVipMember(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::VipMember, "VIP MEMBER");
+}
+
+void buildShowAdsTip(Object* canvas) {
+    placeholderPopup(canvas, ScreenId::ShowAdsTip, "AD BREAK");
+}
+
+}  // namespace
+
+std::string panelName(ScreenId id) {
+    return "Panel_" + std::string(ScreenIdName(id));
+}
+
+Object* findPanel(const Object* canvas, ScreenId id) {
+    return canvas ? canvas->findChild(panelName(id)) : nullptr;
+}
+
+void buildScreens(Object* canvas) {
+    // Child order is draw order: the main menu lies under every other panel.
+    buildMainMenu(canvas);
+    buildStore(canvas);
+    buildSettings(canvas);
+    buildNewUnit(canvas);
+    buildMessagePanel(canvas);
+    buildDoubleCoin(canvas);
+    buildEarningOnStart(canvas);
+    buildMystryGiftBox(canvas);
+    buildStarterPack(canvas);
+    buildShop(canvas);
+    buildWelcomeBack(canvas);
+    buildGiftBoxSuccess(canvas);
+    buildAutoLandFill(canvas);
+    buildLoader(canvas);
+    buildLandFillTUT(canvas);
+    buildLevelUp(canvas);
+    buildCoinsShop(canvas);
+    buildAchievements(canvas);
+    buildAchievementUnlocked(canvas);
+    buildRateUs(canvas);
+    buildVipMember(canvas);
+    buildShowAdsTip(canvas);
+    wireMainMenu(canvas);
+
+    canvas->scene()->createObject("GUIManager")->addComponent<GUIManager>();
+}
+
+}  // namespace Corvantis
