@@ -47,16 +47,17 @@ public:
     virtual void SetLayoutHorizontal() {}
     virtual void SetLayoutVertical() {}
 
-    // Active children in child order, as collected by the last horizontal input step.
-    const std::vector<Object*>& rectChildren() const { return rectChildren_; }
+    // Active children in child order, as collected by the last horizontal input step. Children
+    // destroyed since then are left out.
+    const std::vector<Object*>& rectChildren() const;
     // Own rectangle's size.
     float width() const;
     float height() const;
 
-    // Recorded sizes per axis (0 horizontal, 1 vertical).
-    float minSize(int axis) const { return min_[axis]; }
-    float preferredSize(int axis) const { return preferred_[axis]; }
-    float flexibleSize(int axis) const { return flexible_[axis]; }
+    // Recorded sizes per axis (0 horizontal, 1 vertical); 0 for any other axis.
+    float minSize(int axis) const { return validAxis(axis) ? min_[axis] : 0; }
+    float preferredSize(int axis) const { return validAxis(axis) ? preferred_[axis] : 0; }
+    float flexibleSize(int axis) const { return validAxis(axis) ? flexible_[axis] : 0; }
 
     void setDirty();
     bool dirty() const { return dirty_; }
@@ -69,7 +70,8 @@ public:
 protected:
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
     // Places the child along the axis at an inset from the left (axis 0) or top (axis 1) edge of
-    // this rectangle with the given size; anchors go to the upper-left corner.
+    // this rectangle with the given size; the child's anchors on that axis go to the upper-left
+    // corner, the other axis is left alone.
     void SetChildAlongAxis(Object& child, int axis, float pos, float size);
     // Start of the content along the axis for content of the given size, from padding and
     // alignment.
@@ -85,9 +87,12 @@ protected:
 
 private:
     friend class LayoutSystem;
+    static bool validAxis(int axis) { return axis == 0 || axis == 1; }
     Padding padding_;
     TextAnchor childAlignment_ = TextAnchor::UpperLeft;
-    std::vector<Object*> rectChildren_;
+    // Handles alongside the pointers, so a child destroyed after collection drops out.
+    mutable std::vector<Object*> rectChildren_;
+    std::vector<Handle<Object>> rectChildHandles_;
     float min_[2] = {0, 0}, preferred_[2] = {0, 0}, flexible_[2] = {-1, -1};
     bool dirty_ = true;
     std::vector<std::uint32_t> childSignature_;  // active children last seen, to notice changes
