@@ -18,6 +18,13 @@ void AdsControl::ShowBanner() {
     bannerShown_ = true;
 }
 
+void AdsControl::PlayDelegateRewardVideo(std::function<void(bool)> callback) {
+    ++rewardVideoCalls;
+    if (rewardAvailable && callback) callback(true);
+}
+
+void AdsControl::ShowInterialAds() { ++interstitialCalls; }
+
 void AdsControl::HideBanner() {
     ++hideBannerCalls;
     bannerShown_ = false;

@@ -1,6 +1,8 @@
 #pragma once
-// The ad facade, for now only the banner: the screen manager asks for it on every opening and
-// hides it on every step back. The counters let tests and the log see how often it was asked.
+// The ad facade. Until the ad networks exist it has the banner, reports no rewarded video and
+// records interstitial requests. The counters let tests see how often each was asked.
+#include <functional>
+
 #include "engine/object.h"
 
 namespace Corvantis {
@@ -16,7 +18,17 @@ class AdsControl : public engine::ComponentOf<AdsControl> {
     void ShowBanner();
     void HideBanner();
 
+    // Rewarded video: the callback runs with true only when a video paid; with no video it is
+    // never called.
+    bool GetRewardAvailable() const { return rewardAvailable; }
+    void PlayDelegateRewardVideo(std::function<void(bool)> callback);
+    void ShowInterialAds();
+
     bool bannerShown() const { return bannerShown_; }
+    // Stand-in switches: tests (and a later ad network) make a video available.
+    bool rewardAvailable = false;
+    int rewardVideoCalls = 0;
+    int interstitialCalls = 0;
     int showBannerCalls = 0;
     int hideBannerCalls = 0;
 
