@@ -1,0 +1,609 @@
+#include "engine/backend/sdl_draw.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "engine/console.h"
+#include "engine/effects.h"
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/world.h"
+
+#ifndef CORVANTIS_FONT
+#define CORVANTIS_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
+namespace engine {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Larger requests are clamped: a font or surface that big is a mistake, not a picture.
+constexpr int kMaxFontPx = 400;
+constexpr int kMaxBadgePx = 1024;
+
+Uint8 toByte(float v) {
+    if (!(v > 0)) return 0;  // also not-a-number
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+SDL_Color toSdl(Color c, float alphaScale = 1) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alphaScale)};
+}
+
+std::string colorKey(Color c) {
+    SDL_Color s = toSdl(c);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x", s.r, s.g, s.b, s.a);
+    return buf;
+}
+
+bool finiteRect(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
+           std::isfinite(r.height) && r.width > 0 && r.height > 0;
+}
+
+// Rotations of the object and its ancestors, innermost first, each about its own pivot.
+struct Turn {
+    Vec2 pivot;
+    float radians;
+};
+
+std::vector<Turn> turnsOf(const Object& o) {
+    std::vector<Turn> turns;
+    for (const Object* p = &o; p; p = p->parent()) {
+        const float deg = p->rect().localRotation;
+        if (deg != 0 && std::isfinite(deg))
+            turns.push_back({worldPosition(*p), deg * kPi / 180.0f});
+    }
+    return turns;
+}
+
+Vec2 turn(Vec2 p, const std::vector<Turn>& turns) {
+    for (const Turn& t : turns) {
+        const float c = std::cos(t.radians), s = std::sin(t.radians);
+        const Vec2 d = p - t.pivot;
+        p = {t.pivot.x + d.x * c - d.y * s, t.pivot.y + d.x * s + d.y * c};
+    }
+    return p;
+}
+
+std::string boldFontPath() {
+    std::string path = CORVANTIS_FONT;
+    const auto dot = path.rfind(".ttf");
+    if (dot == std::string::npos) return {};
+    path.insert(dot, "-Bold");
+    return std::filesystem::exists(path) ? path : std::string();
+}
+
+}  // namespace
+
+Vec2 canvasToTarget(Vec2 p, Vec2 target, Vec2 canvas) {
+    const float sx = canvas.x > 0 ? target.x / canvas.x : 1,
+                sy = canvas.y > 0 ? target.y / canvas.y : 1;
+    return {p.x * sx, (canvas.y - p.y) * sy};
+}
+
+Vec2 targetToCanvas(Vec2 p, Vec2 target, Vec2 canvas) {
+    const float sx = target.x > 0 ? canvas.x / target.x : 1,
+                sy = target.y > 0 ? canvas.y / target.y : 1;
+    return {p.x * sx, canvas.y - p.y * sy};
+}
+
+// One textured or plain rectangle: a canvas rectangle, the part of the texture it shows
+// (u, v from the texture's top-left) and the rotations that carry it.
+struct SdlDrawer::Piece {
+    SDL_Texture* texture = nullptr;
+    int texW = 0, texH = 0;
+    Rect rect;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    const std::vector<Turn>* turns = nullptr;
+    SDL_Color color{255, 255, 255, 255};
+    bool flipX = false, flipY = false;
+    // A negative scale on the object or above mirrors the picture.
+    void mirrorBy(const Object& o) {
+        const Vec2 s = lossyScale(o);
+        flipX = flipX != (s.x < 0);
+        flipY = flipY != (s.y < 0);
+    }
+};
+
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_)
+        Console::error(std::string("draw: text is off, SDL_ttf failed: ") + TTF_GetError());
+}
+
+SdlDrawer::~SdlDrawer() {
+    for (auto& [key, c] : cache_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (ttfReady_) TTF_Quit();
+}
+
+Vec2 SdlDrawer::targetSize() const {
+    int w = 0, h = 0;
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool SdlDrawer::fontAvailable() const {
+    return ttfReady_ && std::filesystem::exists(CORVANTIS_FONT);
+}
+
+TTF_Font* SdlDrawer::font(int px, bool bold) {
+    if (!ttfReady_ || fontFailed_) return nullptr;
+    px = std::clamp(px, 1, kMaxFontPx);
+    const int key = px * 2 + (bold ? 1 : 0);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = nullptr;
+    if (bold) {
+        const std::string boldPath = boldFontPath();
+        if (!boldPath.empty()) f = TTF_OpenFont(boldPath.c_str(), px);
+    }
+    bool fakeBold = false;
+    if (!f) {
+        f = TTF_OpenFont(CORVANTIS_FONT, px);
+        fakeBold = bold;
+    }
+    if (!f) {
+        Console::error(std::string("draw: cannot open font " CORVANTIS_FONT ": ") + TTF_GetError());
+        fontFailed_ = true;
+        return nullptr;
+    }
+    if (fakeBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    fonts_[key] = f;
+    return f;
+}
+
+SdlDrawer::Cached* SdlDrawer::textTexture(const std::string& text, int px, bool bold, int wrapPx,
+                                          int align, Color color) {
+    color.a = 1;  // alpha is applied when drawing
+    std::string key = "t" + std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) + "," +
+                      std::to_string(align) + colorKey(color) + "|" + text;
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Cached c;
+        c.transient = true;
+        if (TTF_Font* f = font(px, bold)) {
+            TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                    : TTF_WRAPPED_ALIGN_CENTER);
+            SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+                f, text.c_str(), toSdl(color), static_cast<Uint32>(std::max(wrapPx, 0)));
+            if (s) {
+                c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                c.w = s->w;
+                c.h = s->h;
+                SDL_FreeSurface(s);
+                if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        it = cache_.emplace(std::move(key), c).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+SDL_Surface* SdlDrawer::makeBadge(const Sprite& sprite) {
+    const int w = std::clamp(sprite.width, 1, kMaxBadgePx),
+              h = std::clamp(sprite.height, 1, kMaxBadgePx);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    const SDL_Color fill = toSdl(sprite.color);
+    const SDL_Color edge{static_cast<Uint8>(fill.r * 0.65f), static_cast<Uint8>(fill.g * 0.65f),
+                         static_cast<Uint8>(fill.b * 0.65f), fill.a};
+    const float radius = std::min(w, h) * 0.22f;
+    const float border = std::max(2.0f, std::min(w, h) / 22.0f);
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            // Signed distance from the rounded rectangle's edge (negative inside).
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float qx = std::max(std::abs(px - w / 2.0f) - (w / 2.0f - radius), 0.0f);
+            const float qy = std::max(std::abs(py - h / 2.0f) - (h / 2.0f - radius), 0.0f);
+            const float inner = std::min(std::max(std::abs(px - w / 2.0f) - (w / 2.0f - radius),
+                                                  std::abs(py - h / 2.0f) - (h / 2.0f - radius)),
+                                         0.0f);
+            const float dist = std::sqrt(qx * qx + qy * qy) + inner - radius;
+            const float cover = std::clamp(0.5f - dist, 0.0f, 1.0f);
+            const bool onEdge = dist > -border;
+            const SDL_Color& c = onEdge ? edge : fill;
+            Uint8* p = row + x * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = static_cast<Uint8>(c.a * cover);
+        }
+    }
+    SDL_UnlockSurface(s);
+    if (sprite.label.empty()) return s;
+    // The label, as large as fits, with a soft shadow.
+    int px = static_cast<int>(h * 0.42f);
+    TTF_Font* f = nullptr;
+    int tw = 0, th = 0;
+    while (px >= 6) {
+        f = font(px, true);
+        if (!f) break;
+        if (TTF_SizeUTF8(f, sprite.label.c_str(), &tw, &th) == 0 && tw <= w * 0.84f) break;
+        px = px * 5 / 6;
+    }
+    if (!f) return s;
+    for (int pass = 0; pass < 2; ++pass) {
+        const SDL_Color c = pass == 0 ? SDL_Color{0, 0, 0, 90} : SDL_Color{255, 255, 255, 255};
+        SDL_Surface* t = TTF_RenderUTF8_Blended(f, sprite.label.c_str(), c);
+        if (!t) break;
+        const int off = pass == 0 ? std::max(1, px / 14) : 0;
+        SDL_Rect dst{(w - t->w) / 2 + off, (h - t->h) / 2 + off, t->w, t->h};
+        SDL_SetSurfaceBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(t, nullptr, s, &dst);
+        SDL_FreeSurface(t);
+    }
+    return s;
+}
+
+SDL_Texture* SdlDrawer::spriteTexture(const Sprite& sprite, int* w, int* h) {
+    std::string key = "s" + sprite.name + "|" + sprite.label + "|" + colorKey(sprite.color) + "|" +
+                      std::to_string(sprite.width) + "x" + std::to_string(sprite.height);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Cached c;
+        SDL_Surface* s = nullptr;
+        auto file = Platform::findResource(sprite.name);
+        if (!file && !sprite.name.empty()) file = Platform::findResource(sprite.name + ".png");
+        if (file) {
+            s = IMG_Load(file->c_str());
+            if (!s) Console::error("draw: cannot load " + file->string() + ": " + IMG_GetError());
+        }
+        if (!s) s = makeBadge(sprite);
+        if (s) {
+            c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            c.w = s->w;
+            c.h = s->h;
+            SDL_FreeSurface(s);
+            if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        }
+        it = cache_.emplace(std::move(key), c).first;
+    }
+    it->second.lastUsed = frame_;
+    if (w) *w = it->second.w;
+    if (h) *h = it->second.h;
+    return it->second.texture;
+}
+
+void SdlDrawer::drawPiece(const Piece& p) {
+    if (!finiteRect(p.rect) || p.color.a == 0) return;
+    ++drawn_;
+    if (!p.turns || p.turns->empty()) {
+        const Vec2 tl = canvasToTarget({p.rect.x, p.rect.y + p.rect.height}, target_, canvas_);
+        const Vec2 br = canvasToTarget({p.rect.x + p.rect.width, p.rect.y}, target_, canvas_);
+        const SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        if (!p.texture) {
+            // Opaque fills skip blending, which the software renderer pays for per pixel.
+            SDL_SetRenderDrawBlendMode(renderer_,
+                                       p.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, p.color.r, p.color.g, p.color.b, p.color.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        SDL_SetTextureColorMod(p.texture, p.color.r, p.color.g, p.color.b);
+        SDL_SetTextureAlphaMod(p.texture, p.color.a);
+        const SDL_Rect src{static_cast<int>(std::lround(p.u0 * p.texW)),
+                           static_cast<int>(std::lround(p.v0 * p.texH)),
+                           std::max(1, static_cast<int>(std::lround((p.u1 - p.u0) * p.texW))),
+                           std::max(1, static_cast<int>(std::lround((p.v1 - p.v0) * p.texH)))};
+        const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, p.texture, &src, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Rotated: two triangles through the turned corners.
+    const Rect& r = p.rect;
+    const Vec2 corners[4] = {
+        {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+    const float ul = p.flipX ? p.u1 : p.u0, ur = p.flipX ? p.u0 : p.u1;
+    const float vt = p.flipY ? p.v1 : p.v0, vb = p.flipY ? p.v0 : p.v1;
+    const float us[4] = {ul, ur, ur, ul}, vs[4] = {vt, vt, vb, vb};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 t = canvasToTarget(turn(corners[i], *p.turns), target_, canvas_);
+        v[i] = {{t.x, t.y}, p.color, {us[i], vs[i]}};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (p.texture)
+        SDL_SetTextureColorMod(p.texture, 255, 255, 255), SDL_SetTextureAlphaMod(p.texture, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, p.texture, v, 4, idx, 6);
+}
+
+// A clockwise pie from twelve o'clock, as a fan of triangles clipped to the rectangle.
+void SdlDrawer::drawRadial(const Piece& p, float amount) {
+    if (!finiteRect(p.rect) || p.color.a == 0 || amount <= 0) return;
+    ++drawn_;
+    const Rect& r = p.rect;
+    const Vec2 c = r.center();
+    const int segments = std::max(2, static_cast<int>(std::ceil(64 * amount)));
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    auto vertex = [&](Vec2 q) {
+        const float u = (q.x - r.x) / r.width, w = 1 - (q.y - r.y) / r.height;
+        const Vec2 t = canvasToTarget(p.turns ? turn(q, *p.turns) : q, target_, canvas_);
+        v.push_back({{t.x, t.y}, p.color, {p.u0 + u * (p.u1 - p.u0), p.v0 + w * (p.v1 - p.v0)}});
+    };
+    vertex(c);
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 2 * kPi * amount * static_cast<float>(i) / static_cast<float>(segments);
+        // The ray from the centre, stretched to the rectangle's edge.
+        const float dx = std::sin(a), dy = std::cos(a);
+        const float k = std::min(std::abs(dx) > 1e-6f ? r.width / 2 / std::abs(dx) : 1e9f,
+                                 std::abs(dy) > 1e-6f ? r.height / 2 / std::abs(dy) : 1e9f);
+        vertex({c.x + dx * k, c.y + dy * k});
+        if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
+    }
+    if (p.texture)
+        SDL_SetTextureColorMod(p.texture, 255, 255, 255), SDL_SetTextureAlphaMod(p.texture, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, p.texture, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+bool SdlDrawer::applyClip(const Object& o) {
+    const auto clip = clipRect(o);
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return true;
+    }
+    if (!(clip->width > 0 && clip->height > 0)) return false;
+    const Vec2 tl = canvasToTarget({clip->x, clip->y + clip->height}, target_, canvas_);
+    const Vec2 br = canvasToTarget({clip->x + clip->width, clip->y}, target_, canvas_);
+    const SDL_Rect r{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+                     static_cast<int>(std::ceil(br.x) - std::floor(tl.x)),
+                     static_cast<int>(std::ceil(br.y) - std::floor(tl.y))};
+    if (r.w <= 0 || r.h <= 0) return false;
+    SDL_RenderSetClipRect(renderer_, &r);
+    return true;
+}
+
+void SdlDrawer::drawImage(const Image& img, float alpha) {
+    const Object& o = *img.object();
+    Piece p;
+    p.rect = worldRect(o);
+    p.color = toSdl(img.color, alpha);
+    if (img.sprite) p.texture = spriteTexture(*img.sprite, &p.texW, &p.texH);
+    p.mirrorBy(o);
+    const auto turns = turnsOf(o);
+    p.turns = &turns;
+    if (img.preserveAspect && p.texture && p.texW > 0 && p.texH > 0 && finiteRect(p.rect)) {
+        const float aspect = static_cast<float>(p.texW) / static_cast<float>(p.texH);
+        const Vec2 c = p.rect.center();
+        if (p.rect.width / p.rect.height > aspect)
+            p.rect.width = p.rect.height * aspect;
+        else
+            p.rect.height = p.rect.width / aspect;
+        p.rect.x = c.x - p.rect.width / 2;
+        p.rect.y = c.y - p.rect.height / 2;
+    }
+    if (img.type == Image::Type::Filled) {
+        const float f = img.fillAmount();
+        if (f <= 0) return;
+        switch (img.fillMethod) {
+            case Image::FillMethod::Horizontal:  // grows from the left edge (right when mirrored)
+                if (p.flipX) p.rect.x += p.rect.width * (1 - f);
+                p.rect.width *= f;
+                p.u1 = f;
+                break;
+            case Image::FillMethod::Vertical:  // grows from the bottom edge (top when mirrored)
+                if (p.flipY) p.rect.y += p.rect.height * (1 - f);
+                p.rect.height *= f;
+                p.v0 = 1 - f;
+                break;
+            case Image::FillMethod::Radial:
+                if (f < 1) return drawRadial(p, f);
+                break;
+        }
+    }
+    drawPiece(p);
+}
+
+void SdlDrawer::drawRawImage(const RawImage& img, float alpha) {
+    Piece p;
+    p.rect = worldRect(*img.object());
+    p.color = toSdl(img.color, alpha);
+    if (img.texture) p.texture = spriteTexture(*img.texture, &p.texW, &p.texH);
+    p.mirrorBy(*img.object());
+    const auto turns = turnsOf(*img.object());
+    p.turns = &turns;
+    drawPiece(p);
+}
+
+void SdlDrawer::drawText(const Text& text, float alpha) {
+    if (text.text.empty()) return;
+    const Object& o = *text.object();
+    const Rect r = worldRect(o);
+    if (!finiteRect(r)) return;
+    const Vec2 signedScale = lossyScale(o);
+    const Vec2 scale{std::abs(signedScale.x), std::abs(signedScale.y)};
+    if (!(scale.x > 0 && scale.y > 0) || !std::isfinite(scale.x) || !std::isfinite(scale.y)) return;
+    // Rendered at the unscaled size, so a pulsing label reuses one texture.
+    const float px = target_.y / canvas_.y;
+    const int fontPx =
+        static_cast<int>(std::lround(std::clamp(text.fontSize * px, 1.0f, float(kMaxFontPx))));
+    const int wrap = static_cast<int>(r.width / scale.x * target_.x / canvas_.x);
+    Cached* c = textTexture(text.text, fontPx, text.bold, std::max(wrap, 1),
+                            static_cast<int>(text.align), text.color);
+    if (!c || !c->texture) return;
+    Piece p;
+    p.texture = c->texture;
+    p.texW = c->w;
+    p.texH = c->h;
+    p.color = {255, 255, 255, toByte(text.color.a * alpha)};
+    p.mirrorBy(o);
+    // Texture size back in canvas units, scaled like the object.
+    const float w = c->w * canvas_.x / target_.x * scale.x,
+                h = c->h * canvas_.y / target_.y * scale.y;
+    float x = r.x + (r.width - w) / 2;
+    if (text.align == Text::Align::Left) x = r.x;
+    if (text.align == Text::Align::Right) x = r.x + r.width - w;
+    p.rect = {x, r.y + (r.height - h) / 2, w, h};
+    const auto turns = turnsOf(o);
+    p.turns = &turns;
+    drawPiece(p);
+}
+
+void SdlDrawer::drawGuiButton(const GuiButton& b) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Piece edge;
+    edge.rect = b.rect;
+    edge.color = {20, 22, 28, 230};
+    drawPiece(edge);
+    Piece face;
+    face.rect = {b.rect.x + 2, b.rect.y + 2, b.rect.width - 4, b.rect.height - 4};
+    face.color = {70, 78, 96, 235};
+    drawPiece(face);
+    if (b.label.empty() || !finiteRect(b.rect)) return;
+    const float px = target_.y / canvas_.y;
+    const int fontPx = static_cast<int>(std::lround(
+        std::clamp(std::min(24.0f, b.rect.height * 0.5f) * px, 1.0f, float(kMaxFontPx))));
+    Cached* c = textTexture(b.label, fontPx, false,
+                            std::max(1, static_cast<int>(b.rect.width * px)), 1, {1, 1, 1, 1});
+    if (!c || !c->texture) return;
+    Piece t;
+    t.texture = c->texture;
+    t.texW = c->w;
+    t.texH = c->h;
+    const float w = c->w * canvas_.x / target_.x, h = c->h * canvas_.y / target_.y;
+    t.rect = {b.rect.x + (b.rect.width - w) / 2, b.rect.y + (b.rect.height - h) / 2, w, h};
+    drawPiece(t);
+}
+
+void SdlDrawer::drawSprite(const SpriteRenderer& sr, float alpha) {
+    Piece p;
+    p.rect = worldRect(*sr.object());
+    p.color = toSdl(sr.color, alpha);
+    if (sr.sprite) p.texture = spriteTexture(*sr.sprite, &p.texW, &p.texH);
+    p.flipX = sr.flipX;
+    p.mirrorBy(*sr.object());
+    const auto turns = turnsOf(*sr.object());
+    p.turns = &turns;
+    drawPiece(p);
+}
+
+// A burst has no particles of its own: a ring of dots grows and fades while it plays.
+void SdlDrawer::drawParticleMarkers(World& world) {
+    for (ParticleEffect* fx : world.scene().findComponents<ParticleEffect>()) {
+        if (!fx->isActiveAndEnabled() || !fx->isPlaying() || !(fx->lifetime > 0)) continue;
+        const float t = std::clamp(fx->elapsed() / fx->lifetime, 0.0f, 1.0f);
+        const float alpha = (1 - t) * groupAlpha(*fx->object());
+        if (!(alpha > 0)) continue;
+        const Vec2 c = worldPosition(*fx->object());
+        const float radius = 12 + 60 * t, dot = 6 * (1 - t) + 2;
+        Piece p;
+        p.color = toSdl(fx->color, alpha);
+        for (int i = 0; i < 10; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / 10;
+            p.rect = {c.x + std::cos(a) * radius - dot / 2, c.y + std::sin(a) * radius - dot / 2,
+                      dot, dot};
+            drawPiece(p);
+        }
+    }
+}
+
+namespace {
+// The drawn canvas a graphic belongs to: its topmost ancestor with a canvas.
+const Object* rootCanvasOf(const Object& o) {
+    const Object* found = nullptr;
+    for (const Object* at = &o; at; at = at->parent())
+        if (at->getComponent<Canvas>()) found = at;
+    return found;
+}
+}  // namespace
+
+// Sprite renderers take their places in the draw order sorted by their own sorting order, among
+// the sprites of the same canvas; other graphics keep theirs.
+void SdlDrawer::sortSprites(std::vector<Graphic*>& order) {
+    size_t begin = 0;
+    while (begin < order.size()) {
+        const Object* canvas = rootCanvasOf(*order[begin]->object());
+        size_t end = begin + 1;
+        while (end < order.size() && rootCanvasOf(*order[end]->object()) == canvas) ++end;
+        std::vector<size_t> slots;
+        std::vector<SpriteRenderer*> sprites;
+        for (size_t i = begin; i < end; ++i)
+            if (auto* sr = dynamic_cast<SpriteRenderer*>(order[i])) {
+                slots.push_back(i);
+                sprites.push_back(sr);
+            }
+        if (sprites.size() > 1) {
+            std::stable_sort(sprites.begin(), sprites.end(),
+                             [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+            for (size_t k = 0; k < slots.size(); ++k) order[slots[k]] = sprites[k];
+        }
+        begin = end;
+    }
+}
+
+void SdlDrawer::evictStale() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.transient && frame_ - it->second.lastUsed > textCacheFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlDrawer::draw(World& world) {
+    ++frame_;
+    drawn_ = 0;
+    target_ = targetSize();
+    canvas_ = canvasSize();
+    if (!(canvas_.x > 0 && canvas_.y > 0)) canvas_ = target_;
+    // Black bars outside the canvas, the background inside it.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Color bg = toSdl(background);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    const SDL_FRect all{0, 0, target_.x, target_.y};
+    SDL_RenderFillRectF(renderer_, &all);
+
+    World* outer = World::currentOrNull();
+    world.makeCurrent();
+    std::vector<Graphic*> order = world.service<EventSystem>().drawOrder();
+    if (std::count_if(order.begin(), order.end(),
+                      [](Graphic* g) { return dynamic_cast<SpriteRenderer*>(g); }) > 1)
+        sortSprites(order);
+    for (Graphic* g : order) {
+        if (!g || !g->isActiveAndEnabled()) continue;
+        const Object& o = *g->object();
+        const float alpha = groupAlpha(o);
+        if (!(alpha > 0) || !(g->color.a > 0)) continue;
+        if (!applyClip(o)) continue;
+        if (auto* img = dynamic_cast<const Image*>(g))
+            drawImage(*img, alpha);
+        else if (auto* raw = dynamic_cast<const RawImage*>(g))
+            drawRawImage(*raw, alpha);
+        else if (auto* text = dynamic_cast<const Text*>(g))
+            drawText(*text, alpha);
+        else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(g))
+            drawSprite(*sprite, alpha);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawParticleMarkers(world);
+    for (const GuiButton& b : Gui::frameButtons()) drawGuiButton(b);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (outer) outer->makeCurrent();
+    evictStale();
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// Draws the UI model into any SDL renderer: the window's, or a software renderer over an
+// offscreen surface (tests, headless screenshots). Canvas space has y up; the target has y down.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/rect_transform.h"
+#include "engine/ui.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class World;
+class SpriteRenderer;
+
+// Canvas point <-> target pixel (the renderer's logical size), y flipped.
+Vec2 canvasToTarget(Vec2 canvasPoint, Vec2 targetSize, Vec2 canvas);
+Vec2 targetToCanvas(Vec2 targetPoint, Vec2 targetSize, Vec2 canvas);
+
+class SdlDrawer {
+  public:
+    // The renderer is not owned and must outlive the drawer (the textures belong to it).
+    explicit SdlDrawer(SDL_Renderer* renderer);
+    ~SdlDrawer();
+    SdlDrawer(const SdlDrawer&) = delete;
+    SdlDrawer& operator=(const SdlDrawer&) = delete;
+
+    // Clears the target and draws every graphic of the world in draw order, then markers of
+    // playing particle bursts and the immediate-mode buttons on top. Does not present.
+    void draw(World& world);
+
+    Color background{0.11f, 0.12f, 0.15f, 1};
+    // Text textures unused for this many frames are freed (counters change every frame).
+    int textCacheFrames = 120;
+
+    // The size the canvas maps onto: the logical size when set, else the output size.
+    Vec2 targetSize() const;
+    bool fontAvailable() const;
+    // What the last draw did, for tests and benchmarks.
+    int lastDrawnCount() const { return drawn_; }
+    size_t cachedTextures() const { return cache_.size(); }
+
+    // The texture of a sprite: its PNG under content/ or a generated badge. Cached.
+    SDL_Texture* spriteTexture(const Sprite& sprite, int* w = nullptr, int* h = nullptr);
+
+  private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;  // null: making it failed, do not retry
+        int w = 0, h = 0;
+        std::int64_t lastUsed = 0;
+        bool transient = false;  // text: evicted when unused
+    };
+    struct Piece;
+    void drawImage(const Image& img, float alpha);
+    void drawRawImage(const RawImage& img, float alpha);
+    void drawText(const Text& text, float alpha);
+    void drawGuiButton(const GuiButton& b);
+    void drawSprite(const SpriteRenderer& sprite, float alpha);
+    void drawParticleMarkers(World& world);
+    static void sortSprites(std::vector<Graphic*>& order);
+    void drawPiece(const Piece& p);
+    void drawRadial(const Piece& p, float amount);
+    bool applyClip(const Object& o);
+    Cached* textTexture(const std::string& text, int px, bool bold, int wrapPx, int align,
+                        Color color);
+    SDL_Surface* makeBadge(const Sprite& sprite);
+    TTF_Font* font(int px, bool bold);
+    void evictStale();
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Cached> cache_;
+    std::unordered_map<int, TTF_Font*> fonts_;  // px * 2 + bold
+    std::int64_t frame_ = 0;
+    int drawn_ = 0;
+    bool ttfReady_ = false;
+    bool fontFailed_ = false;
+    Vec2 target_, canvas_;
+};
+
+}  // namespace engine
