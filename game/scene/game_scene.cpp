@@ -1,6 +1,9 @@
 #include "game/scene/game_scene.h"
 
 #include "engine/ui.h"
+#include "game/board/Content.h"
+#include "game/scene/board_scene.h"
+#include "game/scene/log_window_scene.h"
 
 namespace Corvantis {
 
@@ -16,6 +19,9 @@ void buildSceneRoot(engine::Scene& scene, const GameOptions&) {
 void registerGameScene(engine::World& world, const GameOptions& options) {
     world.registerScene(kGameSceneName, [options](engine::Scene& scene) {
         buildSceneRoot(scene, options);
+        engine::Object* canvas = scene.find("Canvas");
+        buildBoard(scene, canvas, loadBoardContent());
+        buildLogWindow(canvas, options.logWindow);
     });
 }
 

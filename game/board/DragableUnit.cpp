@@ -1,0 +1,480 @@
+#include "game/board/DragableUnit.h"
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "game/ads/AdsControl.h"
+#include "game/board/BoxManager.h"
+#include "game/board/CustomGridLayout.h"
+#include "game/board/DataProvider.h"
+#include "game/board/GameData.h"
+#include "game/board/GridManager.h"
+#include "game/board/LevelManager.h"
+#include "game/board/NumberText.h"
+#include "game/board/Slot.h"
+#include "game/board/Unit.h"
+#include "game/board/UnitManager.h"
+#include "game/economy/StoreChangeIcon.h"
+#include "game/screens/AchievementsManager.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/MessagePanel.h"
+#include "game/screens/NewUnitMessage.h"
+#include "game/screens/ParticleManager.h"
+#include "game/screens/SFXManager.h"
+#include "game/screens/TutorialManager.h"
+#include "game/tracking/FireBaseManager.h"
+
+namespace Corvantis {
+
+namespace {
+
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+
+// The coin pop-up and the item information are driven through their own operations where those
+// exist; until then the piece does the visible part itself (the amount on the pop-up's text,
+// showing and hiding the pop-up and its rise, showing the information panel).
+template <class P>
+void popUpSetCoins(P& popUp, Unit* u) {
+    if constexpr (requires { popUp.SetCoins(u); }) {
+        popUp.SetCoins(u);
+    } else if (auto* text = popUp.object()->template getComponent<engine::Text>()) {
+        text->text = NumberText::ToShortHandString(u->rewardCoins());
+    }
+}
+
+template <class P>
+bool popUpTextEmpty(P& popUp) {
+    if constexpr (requires { popUp.coinText.get(); }) {
+        auto* text = popUp.coinText.get();
+        return !text || text->text.empty();
+    } else {
+        auto* text = popUp.object()->template getComponent<engine::Text>();
+        return !text || text->text.empty();
+    }
+}
+
+template <class P>
+void popUpSetActive(P& popUp, bool val) {
+    if constexpr (requires { popUp.SetObjectActive(val); }) {
+        popUp.SetObjectActive(val);
+    } else {
+        Object* o = popUp.object();
+        o->setActive(val);
+        if (!val) return;
+        for (auto* tween : o->template getComponents<engine::Tweener>()) {
+            tween->ResetToBeginning();
+            tween->PlayForward();
+        }
+    }
+}
+
+template <class G>
+void showItemInformation(G& gui, Unit* u, float posY) {
+    if constexpr (requires { gui.ShowItemInformation(u, posY); }) {
+        gui.ShowItemInformation(u, posY);
+    } else if (Object* panel = gui.itemInformationScreen.get()) {
+        panel->setActive(true);
+    }
+}
+
+Vec3 screenToWorld(Vec3 screen) {
+    if (engine::Camera* cam = engine::Camera::main()) return cam->screenToWorldPoint(screen);
+    return screen;
+}
+
+// The outermost canvas above the object: a held piece goes there, last, so it draws on top.
+Object* rootCanvasOf(const Object& o) {
+    Object* found = nullptr;
+    for (Object* p = o.parent(); p; p = p->parent())
+        if (p->getComponent<engine::Canvas>()) found = p;
+    return found;
+}
+
+void placeUnder(Object& o, Slot& slot, Vec2 anchored) {
+    o.setParent(slot.object());
+    o.rect().anchoredPosition = anchored;
+}
+
+int lastUnitId() {
+    UnitManager* units = UnitManager::instance.get();
+    return units ? static_cast<int>(units->units.size()) - 1 : -1;
+}
+
+int currentLevelNo() {
+    LevelManager* levels = LevelManager::instance.get();
+    return levels ? levels->currentLevel().levelNo : 1;
+}
+
+void playSound(Sound sound) {
+    if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlaySound(sound);
+}
+
+void countAchievement(AchievementType type) {
+    if (AchievementsManager* am = AchievementsManager::instance.get())
+        am->IncrementAchievementEvent(type);
+}
+
+}  // namespace
+
+Slot* DragableUnit::currentSlot() const {
+    Object* parent = object() ? object()->parent() : nullptr;
+    return parent ? parent->getComponentInParent<Slot>() : nullptr;
+}
+
+engine::Image* DragableUnit::image() const {
+    Object* picture = object() ? object()->child(1) : nullptr;
+    return picture ? picture->getComponent<engine::Image>() : nullptr;
+}
+
+void DragableUnit::onStart() {
+    UpdateUnit();
+    if (CoinPopUp* popUp = coinPopUp.get()) {
+        auto& scale = popUp->object()->rect().localScale;
+        coinPopupScale = scale;
+        scale = coinPopupScale * (CustomGridLayout::CURRENT_BOXSIZE().x / 200);
+        popUpSetActive(*popUp, false);
+    }
+    canvasGroup = getComponent<engine::CanvasGroup>();
+    object()->rect().anchoredPosition = {0, 0};
+}
+
+void DragableUnit::UpdateUnit() {
+    if (!unit) return;
+    if (CoinPopUp* popUp = coinPopUp.get()) popUpSetCoins(*popUp, unit);
+    if (engine::Image* picture = image()) picture->sprite = unit->sprite;
+    if (engine::TweenScale* tween = unitUpdatedTween.get()) {
+        tween->ResetToBeginning();
+        tween->PlayForward();
+    }
+}
+
+void DragableUnit::AdjustSize() {
+    const Vec2 box = CustomGridLayout::CURRENT_BOXSIZE();
+    if (CoinPopUp* popUp = coinPopUp.get())
+        popUp->object()->rect().localScale = coinPopupScale * (box.x / 200);
+    engine::setRectSize(*object(), box);
+    if (Object* picture = object()->child(1))
+        engine::setRectSize(*picture, CustomGridLayout::CURRENT_ELEMENTSIZE());
+}
+
+bool DragableUnit::onMessage(std::string_view name) {
+    if (name != "AdjustSize") return false;
+    AdjustSize();
+    return true;
+}
+
+void DragableUnit::remapReferences(const engine::CloneMap& map) {
+    map.remap(coinPopUp);
+    map.remap(canvasGroup);
+    map.remap(startSlot);
+    map.remap(targetSlot);
+    map.remap(unitUpdatedTween);
+}
+
+// ---- income -------------------------------------------------------------------------------------
+
+void DragableUnit::StartReward() {
+    if (!unit) return;
+    // The interval stays the one of the unit shown now, also after a merge.
+    const float interval = unit->rewardTime;
+    // Pieces of a board that has just loaded would all pay in step.
+    const float first = engine::Time::timeSinceLevelLoad() > kFreshSceneSeconds
+                            ? interval
+                            : engine::Random::range(0.5f, 2.3f);
+    engine::Handle<DragableUnit> self(this);
+    invokeRepeating(
+        [self] {
+            if (DragableUnit* piece = self.get()) piece->RewardPlayer();
+        },
+        first, interval);
+}
+
+void DragableUnit::RewardPlayer() {
+    if (!unit) return;
+    if (GameData* data = DataProvider::data())
+        data->setPlayerCoins(data->playerCoins() + unit->rewardCoins());
+    CoinPopUp* popUp = coinPopUp.get();
+    if (popUp && popUpTextEmpty(*popUp)) popUpSetCoins(*popUp, unit);
+    // A held piece keeps paying, but quietly.
+    if (draging) return;
+    if (auto* pulse = object()->getComponent<engine::TweenScale>()) {
+        pulse->ResetToBeginning();
+        pulse->PlayForward();
+    }
+    if (popUp) popUpSetActive(*popUp, true);
+}
+
+// ---- press and long press -----------------------------------------------------------------------
+
+void DragableUnit::onPointerDown(engine::PointerEvent&) {
+    pointerHeld_ = true;
+    pressedInPlace = true;
+    GridManager* grid = GridManager::instance.get();
+    if (!grid) return;
+    targetSlot = grid->GetDestination(engine::worldPosition(*object()));
+    startSlot = currentSlot();
+    grid->HighlightTargets(unit ? unit->id : -1, startSlot.get());
+}
+
+void DragableUnit::onUpdate() {
+    if (!pressedInPlace) return;
+    pressedInPlaceTime += engine::Time::deltaTime();
+    if (pressedInPlaceTime <= kLongPressSeconds) return;
+    if (GUIManager* gui = GUIManager::Instance())
+        showItemInformation(*gui, unit, engine::worldPosition(*object()).y);
+    pressedInPlace = false;
+    pressedInPlaceTime = 0;
+}
+
+void DragableUnit::HideInformation() {
+    pressedInPlace = false;
+    pressedInPlaceTime = 0;
+    if (GUIManager* gui = GUIManager::Instance()) gui->HideItemInformation();
+}
+
+void DragableUnit::onPointerUp(engine::PointerEvent&) {
+    pointerHeld_ = false;
+    HideInformation();
+    if (GridManager* grid = GridManager::instance.get()) grid->ResetGrid();
+}
+
+// ---- dragging -----------------------------------------------------------------------------------
+
+bool DragableUnit::BeginDrag() {
+    HideInformation();
+    if (itemBeingDraged) return false;
+    Slot* from = currentSlot();
+    if (!from) return false;  // only a board item can be picked up
+
+    itemBeingDraged = object();
+    itemDragedPerSecondReward = unit ? unit->perSecondReward() : 0;
+    draging = true;
+
+    startSlot = from;
+    if (!canvasGroup) canvasGroup = getComponent<engine::CanvasGroup>();
+    if (engine::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = false;
+    // No crate may drop into the start slot meanwhile.
+    if (GridManager* grid = GridManager::instance.get()) grid->slotNotFree = from;
+
+    // Off the board and last on the canvas, where it stays put on screen and draws on top; the
+    // start slot now reads as empty.
+    const Vec2 at = engine::worldPosition(*object());
+    object()->setParent(rootCanvasOf(*object()));
+    engine::setWorldPosition(*object(), at);
+    return true;
+}
+
+void DragableUnit::onBeginDrag(engine::PointerEvent&) {
+    BeginDrag();
+}
+
+void DragableUnit::onDrag(engine::PointerEvent& e) {
+    HideInformation();
+    if (!draging) return;
+    mousePos = {e.position.x, e.position.y, kPointerDepth};
+    const Vec3 piece = screenToWorld({mousePos.x, mousePos.y - kFollowBelowPointer, kPointerDepth});
+    engine::setWorldPosition(*object(), {piece.x, piece.y});
+    GridManager* grid = GridManager::instance.get();
+    if (!grid) return;
+    const Vec3 pointer = screenToWorld(mousePos);
+    targetSlot = grid->GetDestination({pointer.x, pointer.y});
+    grid->HighlightTargets(unit ? unit->id : -1, startSlot.get());
+}
+
+void DragableUnit::onEndDrag(engine::PointerEvent&) {
+    Drop();
+}
+
+void DragableUnit::Drop() {
+    HideInformation();
+    if (!draging) return;
+    itemBeingDraged.reset();
+    itemDragedPerSecondReward = 0;
+    // An automatic move may still be under way; the piece lands where the drop puts it.
+    world().service<engine::TweenRunner>().kill(*object());
+
+    Slot* start = startSlot.get();
+    Slot* target = targetSlot.get();
+    if (!target) target = start;  // nowhere else to land
+
+    if (target && start) {
+        switch (target->type()) {
+            case SlotType::Empty:
+                placeUnder(*object(), *target, {0, 0});
+                break;
+            case SlotType::Box: {
+                BoxManager* boxes = BoxManager::instance.get();
+                const Vec2 offset = boxes ? boxes->offset : Vec2{0, -10};
+                placeUnder(*target->item(), *start, offset);
+                placeUnder(*object(), *target, {0, 0});
+                break;
+            }
+            case SlotType::Unit: {
+                if (DataProvider* data = DataProvider::instance.get()) ++data->dragMergeCount;
+                Object* otherObject = target->item();
+                auto* other = otherObject->getComponent<DragableUnit>();
+                const bool equal = other && other->unit && unit && other->unit->id == unit->id;
+                if (equal && unit->id < lastUnitId()) {
+                    Merge(otherObject, target);
+                } else {
+                    placeUnder(*otherObject, *start, {0, 0});
+                    placeUnder(*object(), *target, {0, 0});
+                }
+                break;
+            }
+        }
+    }
+
+    if (Slot* now = currentSlot()) now->SaveData();
+    draging = false;
+    if (engine::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = true;
+    GridManager* grid = GridManager::instance.get();
+    if (grid) grid->slotNotFree.reset();
+    if (BoxManager* boxes = BoxManager::instance.get()) boxes->FreeSlotCheck();
+    if (grid) grid->ResetGrid();
+    if (target) target->SaveData();
+    if (start) start->SaveData();
+}
+
+void DragableUnit::Merge(Object* other, Slot* target) {
+    countAchievement(AchievementType::MERGE);
+    playSound(Sound::Merge);
+    other->destroy();
+    placeUnder(*object(), *target, {0, 0});
+    if (!TutorialManager::TUT_1_COMPLETE()) TutorialManager::CompleteTask_TUT1();
+
+    UnitManager* unitManager = UnitManager::instance.get();
+    const int newId = unit->id + 1;
+    unit = unitManager->units[static_cast<size_t>(newId)];
+    if (ParticleManager* particles = ParticleManager::instance.get())
+        particles->LevelIncShowParticle(engine::worldPosition(*object()), newId);
+
+    DataProvider* data = DataProvider::instance.get();
+    if (unit->status() == UnitStatus::locked) {
+        playSound(Sound::NewItem);
+        countAchievement(AchievementType::UNLOCK);
+        GameData* progress = DataProvider::data();
+        if (progress) progress->setHighestUnitUnlocked(newId);
+        unit->setStatus(UnitStatus::unlocked);
+        if (GUIManager* gui = GUIManager::Instance()) {
+            gui->OpenScreenExplicitly(ScreenId::NewUnit);
+            if (Object* panel = gui->CURRENTPANEL())
+                if (auto* message = panel->getComponent<NewUnitMessage>())
+                    message->ShowMessage(newId, unit->name, unitManager->itemUnlockedSprites);
+        }
+        if (progress && newId > progress->currentBoxLevel() + 4)
+            if (StoreChangeIcon* icon = StoreChangeIcon::Instance.get())
+                icon->ShowStoreChangeIcon(true);
+        if (newId > 8)
+            if (AdsControl* ads = AdsControl::Instance()) ads->ShowInterialAds();
+    } else if (!TutorialManager::TUT_1_COMPLETE()) {
+        TutorialManager::CloseNewUnitDLG();
+    } else if (data && !DataProvider::IsVipMember() && currentLevelNo() >= 3 &&
+               data->dragMergeCount % kOfferEveryDrops == 0) {
+        OfferAutoMerge();
+    }
+
+    if (Slot* now = currentSlot())
+        if (now->slotData) {
+            now->slotData->setUnit(unit);
+            now->slotData->setType(SlotType::Unit);
+        }
+
+    if (Object* shine = object()->findChild("MergeShine")) {
+        shine->setActive(true);
+        auto* spin = shine->getComponent<engine::TweenRotation>();
+        auto* grow = shine->getComponent<engine::TweenScale>();
+        if (spin) spin->ResetToBeginning();
+        if (grow) grow->ResetToBeginning();
+        if (spin) spin->PlayForward();
+        if (grow) grow->PlayForward();
+    }
+    UpdateUnit();
+}
+
+void DragableUnit::OfferAutoMerge() {
+    GUIManager* gui = GUIManager::Instance();
+    if (!gui) return;
+    AdsControl* ads = AdsControl::Instance();
+    if (!ads || !ads->GetRewardAvailable() || engine::Random::range(0, 100) <= 50) {
+        gui->OpenScreenExplicitly(ScreenId::VipMember);
+        return;
+    }
+    gui->OpenScreenExplicitly(ScreenId::MessagePanel);
+    Object* panel = gui->CURRENTPANEL();
+    auto* message = panel ? panel->getComponent<MessagePanel>() : nullptr;
+    if (!message) return;
+    // The dialog outlives this piece, so the action reaches everything afresh when it runs.
+    MessageAction confirm = [] {
+        if (GUIManager* g = GUIManager::Instance()) g->Back();
+        if (AdsControl* a = AdsControl::Instance())
+            a->PlayDelegateRewardVideo([](bool) {
+                if (DataProvider* data = DataProvider::instance.get())
+                    data->audoMergeSecond += kAutoMergeOfferSeconds;
+                FireBaseManager::LogScreen("VideoAutoMergeActivae");
+            });
+    };
+    message->ShowMessage("AUTOMATIC MERGE ", "watching video to activate automatic merge?", "GET",
+                         confirm, {}, false);
+}
+
+// ---- automatic merge ----------------------------------------------------------------------------
+
+void DragableUnit::AutoMergeSlot(Slot* target) {
+    // Never pull a piece from under the player's finger, and never move one that was not picked
+    // up: it would be left displaced inside its slot.
+    if (!target || pointerHeld_ || !BeginDrag()) return;
+    targetSlot = target;
+    if (GridManager* grid = GridManager::instance.get())
+        grid->HighlightTargets(unit ? unit->id : -1, startSlot.get());
+    Object* goal = target->item() ? target->item() : target->object();
+    const Vec2 to = engine::worldPosition(*goal);
+    world().service<engine::TweenRunner>().moveTo(*object(), {to.x, to.y, 0}, kAutoMergeSeconds);
+    startRoutine(AutioMergeTarget());
+}
+
+engine::Routine DragableUnit::AutioMergeTarget() {
+    return AutoMergeDropRoutine();
+}
+
+engine::Routine DragableUnit::AutoMergeDropRoutine() {
+    co_await engine::WaitSeconds(kAutoMergeSeconds);
+    Drop();
+}
+
+// ---- pause and teardown -------------------------------------------------------------------------
+
+void DragableUnit::onPause(bool paused) {
+    // A process killed while paused would lose a held piece: its start slot records empty.
+    if (paused && draging) ReturnToStartSlot();
+}
+
+void DragableUnit::ReturnToStartSlot() {
+    stopAllRoutines();
+    world().service<engine::TweenRunner>().kill(*object());
+    itemBeingDraged.reset();
+    itemDragedPerSecondReward = 0;
+    draging = false;
+    Slot* start = startSlot.get();
+    if (start) placeUnder(*object(), *start, {0, 0});
+    if (engine::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = true;
+    if (GridManager* grid = GridManager::instance.get()) {
+        grid->slotNotFree.reset();
+        grid->ResetGrid();
+    }
+    if (start) start->SaveData();
+}
+
+void DragableUnit::onDestroy() {
+    // A held piece that goes away must not keep counting in the coins per second.
+    if (!draging) return;
+    itemBeingDraged.reset();
+    itemDragedPerSecondReward = 0;
+    if (GridManager* grid = GridManager::instance.get())
+        if (grid->slotNotFree == startSlot.get()) grid->slotNotFree.reset();
+}
+
+}  // namespace Corvantis

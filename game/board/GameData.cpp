@@ -1,0 +1,142 @@
+#include "game/board/GameData.h"
+
+#include <limits>
+
+#include "engine/world.h"
+
+namespace Corvantis {
+
+namespace {
+enum KeyIndex {
+    kCoins,
+    kCoinsMultiplier,
+    kBoxLevel,
+    kHighestUnit,
+    kBoxIAP,
+    kGiftProb,
+    kRemoveAds,
+    kLevelIndex,
+    kLevelValue,
+    kMaxGridSlots,
+    kFasterVideos,
+    kBetterVideos,
+    kMysteryVideos,
+};
+}  // namespace
+
+void GameData::setName(std::string name) {
+    name_ = std::move(name);
+    for (int i = 0; i < kKeyCount; ++i) keys_[i] = key(kPrefixes[i]);
+}
+
+std::string GameData::key(std::string_view prefix) const {
+    std::string k(prefix);
+    k += name_;
+    return k;
+}
+
+int GameData::readInt(int index, int def) const {
+    auto& prefs = engine::prefs();
+    const std::string& k = keys_[index];
+    // One lookup for a stored value; the sentinel sends only a missing key to the second.
+    constexpr int kNone = std::numeric_limits<int>::min();
+    const int v = prefs.getInt(k, kNone);
+    if (v != kNone) return v;
+    if (!prefs.hasKey(k)) {
+        prefs.setInt(k, def);
+        return def;
+    }
+    return prefs.getInt(k, def);
+}
+
+void GameData::writeInt(int index, int value) const {
+    engine::prefs().setInt(keys_[index], value);
+}
+
+float GameData::playerCoins() const {
+    auto& prefs = engine::prefs();
+    const std::string& k = keys_[kCoins];
+    if (!prefs.hasKey(k)) {
+        prefs.setFloat(k, _playerCoins);
+        return _playerCoins;
+    }
+    return prefs.getFloat(k, _playerCoins);
+}
+void GameData::setPlayerCoins(float value) {
+    engine::prefs().setFloat(keys_[kCoins], value);
+}
+
+int GameData::playerCoinsMultiplier() const {
+    return readInt(kCoinsMultiplier, _playerCoinsMultiplier);
+}
+void GameData::setPlayerCoinsMultiplier(int value) {
+    writeInt(kCoinsMultiplier, value);
+}
+int GameData::currentBoxLevel() const {
+    return readInt(kBoxLevel, _currentBoxLevel);
+}
+void GameData::setCurrentBoxLevel(int value) {
+    writeInt(kBoxLevel, value);
+}
+int GameData::highestUnitUnlocked() const {
+    return readInt(kHighestUnit, _highestUnitUnlocked);
+}
+void GameData::setHighestUnitUnlocked(int value) {
+    writeInt(kHighestUnit, value);
+}
+int GameData::boxIAPMultiplier() const {
+    return readInt(kBoxIAP, _boxIAPMultiplier);
+}
+void GameData::setBoxIAPMultiplier(int value) {
+    writeInt(kBoxIAP, value);
+}
+int GameData::giftProbMultiplier() const {
+    return readInt(kGiftProb, _giftProbMultiplier);
+}
+void GameData::setGiftProbMultiplier(int value) {
+    writeInt(kGiftProb, value);
+}
+int GameData::removeAds() const {
+    return readInt(kRemoveAds, _removeAds);
+}
+void GameData::setRemoveAds(int value) {
+    writeInt(kRemoveAds, value);
+}
+int GameData::currentPlayerLevelIndex() const {
+    return readInt(kLevelIndex, _currentPlayerLevelIndex);
+}
+void GameData::setCurrentPlayerLevelIndex(int value) {
+    writeInt(kLevelIndex, value);
+}
+int GameData::playerLevelValue() const {
+    return readInt(kLevelValue, _playerLevelValue);
+}
+void GameData::setPlayerLevelValue(int value) {
+    writeInt(kLevelValue, value);
+}
+int GameData::maxGridSlots() const {
+    return readInt(kMaxGridSlots, _maxGridSlots);
+}
+void GameData::setMaxGridSlots(int value) {
+    writeInt(kMaxGridSlots, value);
+}
+int GameData::playerFasterCreateVideoCount() const {
+    return readInt(kFasterVideos, 0);
+}
+void GameData::setPlayerFasterCreateVideoCount(int value) {
+    writeInt(kFasterVideos, value);
+}
+int GameData::playerBetterGratesVideoCount() const {
+    return readInt(kBetterVideos, 0);
+}
+void GameData::setPlayerBetterGratesVideoCount(int value) {
+    writeInt(kBetterVideos, value);
+}
+int GameData::playerMoreMysteryVideoCount() const {
+    return readInt(kMysteryVideos, 0);
+}
+void GameData::setPlayerMoreMysteryVideoCount(int value) {
+    writeInt(kMysteryVideos, value);
+}
+
+}  // namespace Corvantis

@@ -1,0 +1,67 @@
+#pragma once
+// The board as a whole: every slot object in board order, the slots in use, the board's queries
+// (nearest slot, free slots, coins per second, crates by kind), the markers, the automatic-merge
+// step, the full-board rescue, raising what lies below the crate level, and growing the board.
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/routine.h"
+#include "game/board/Slot.h"
+#include "game/board/SlotData.h"
+
+namespace Corvantis {
+
+class Unit;
+
+class GridManager : public engine::ComponentOf<GridManager> {
+  public:
+    GridManager() { wantsUpdate = false; }
+    static inline engine::Handle<GridManager> instance;
+    static constexpr int kMaxSlots = 40;
+
+    engine::Handle<Slot> slotNotFree;             // the start slot of a held piece
+    std::vector<engine::Handle<Slot>> gridSlots;  // every slot in board order
+    std::vector<engine::Handle<Slot>> slots;      // the active slots, in the order added
+    float minDistance = 0;
+    int currentSlotIndex = 0;
+    std::vector<float> distances;
+    std::vector<engine::Handle<Slot>> freeSlots;
+    std::vector<Unit*> tempUnits;
+    bool continueWork = true;
+
+    // The number of slots in use, kept by the game data.
+    int maxGridSlots() const;
+    void setMaxGridSlots(int value);
+
+    void PopulateGrid();
+    // The nearest active slot to a point, whose destination marker shows; null with no slot.
+    Slot* GetDestination(engine::Vec2 point);
+    void HighlightTargets(int id, Slot* currentSlot);
+    void ResetGrid();
+    bool hasFreeSlot();
+    int FREESLOTS();
+    // A uniformly drawn free slot; null when there is none.
+    Slot* GetRandomFreeSlot();
+    float CoinsPerSec();
+    int GetBoxCount(BoxType type);
+    void AutoMerge();
+    engine::Routine CheckForUniqueItems(float p_waitTime);
+    void ReplaceUpdatedItems();
+    void UnlockNewGridSlot();
+    void AdjustGridElements();
+    engine::Routine showParticles(Slot* newSlot);
+    void DeleteItemFromGrid();
+
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+  private:
+    engine::Routine UniqueItemsCheckRoutine(float p_waitTime);
+    engine::Routine NewLandParticlesRoutine(engine::Handle<Slot> newSlot);
+    // The first maxGridSlots of gridSlots, as far as the list reaches.
+    int slotsInUse() const;
+};
+
+}  // namespace Corvantis

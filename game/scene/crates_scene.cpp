@@ -1,0 +1,330 @@
+#include "game/scene/crates_scene.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/assets.h"
+#include "engine/effects.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "game/board/Box.h"
+#include "game/board/BoxManager.h"
+#include "game/board/Content.h"
+#include "game/board/GameData.h"
+#include "game/economy/GiftboxPanel.h"
+#include "game/scene/screens_scene.h"
+
+namespace Corvantis {
+
+namespace {
+
+using engine::AssetReader;
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+// ---- content -------------------------------------------------------------------------------
+
+float finite(const AssetReader& element) {
+    const auto& n = element.node();
+    if (!n.is_number()) element.fail("", "expected a number");
+    const double v = n.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        element.fail("", "number out of range");
+    return static_cast<float>(v);
+}
+
+Vec2 readVec2(const AssetReader& r, const std::string& key) {
+    const AssetReader v = r.child(key);
+    if (!v.node().is_array() || v.size() != 2) r.fail(key, "expected a list of two numbers");
+    return {finite(v.at(0)), finite(v.at(1))};
+}
+
+CrateLook readLook(const AssetReader& r) {
+    CrateLook look;
+    look.sprite = r.str("sprite");
+    if (look.sprite.empty()) r.fail("sprite", "must not be empty");
+    look.label = r.str("label", "");
+    const AssetReader c = r.child("color");
+    if (!c.node().is_array() || c.size() != 3) r.fail("color", "expected [r, g, b]");
+    float rgb[3];
+    for (size_t i = 0; i < 3; ++i) {
+        rgb[i] = finite(c.at(i));
+        if (rgb[i] < 0 || rgb[i] > 1) c.at(i).fail("", "colour parts lie from 0 to 1");
+    }
+    look.color = {rgb[0], rgb[1], rgb[2], 1};
+    return look;
+}
+
+// ---- building blocks -----------------------------------------------------------------------
+
+constexpr Color kButtonColor{0.22f, 0.2f, 0.28f, 1};
+constexpr Color kBarBack{0, 0, 0, 0.35f};
+constexpr Color kLightText{1, 1, 1, 1};
+constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
+constexpr Color kHandColor{1, 0.85f, 0.6f, 1};
+constexpr Color kUpgrade{0.95f, 0.6f, 0.15f, 1};
+constexpr Color kCollect{0.3f, 0.68f, 0.35f, 1};
+constexpr Color kMaxColor{0.85f, 0.25f, 0.3f, 1};
+constexpr Color kRays{1, 0.9f, 0.4f, 0.35f};
+
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kBottom{0.5f, 0};
+
+// The crate button sits in the strip between the main menu's bottom bar and the board.
+constexpr Vec2 kCrateButtonAt{0, 140};
+constexpr Vec2 kCrateButtonSize{200, 72};
+constexpr Vec2 kAutoMergeAt{185, 140};
+constexpr Vec2 kAutoMergeSize{150, 36};
+constexpr Vec2 kRevealWindow{460, 560};
+
+void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto& r = o->rect();
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+}
+
+void stretch(Object* o, float inset = 0) {
+    auto& r = o->rect();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {-2 * inset, -2 * inset};
+}
+
+engine::Image* addImage(Object* o, Color color, bool raycast) {
+    auto* image = o->addComponent<engine::Image>();
+    image->color = color;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+engine::Text* addText(Object* o, std::string text, int fontSize, Color color) {
+    auto* t = o->addComponent<engine::Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+engine::Button* addButton(Object* parent, std::string name, std::string label, Vec2 pos, Vec2 size,
+                          Color color) {
+    Object* o = parent->createChild(std::move(name));
+    place(o, kBottom, pos, size);
+    addImage(o, color, true);
+    auto* button = o->addComponent<engine::Button>();
+    Object* text = o->createChild("Text_Label");
+    stretch(text);
+    addText(text, std::move(label), 24, kLightText);
+    return button;
+}
+
+engine::SpriteRef sprite(const CrateLook& look) {
+    return engine::makeSprite(look.sprite, look.label, look.color);
+}
+
+// A crate: its picture, its button (bound by the crate itself), its idle animation and the
+// canvas group that lets the tutorial hide it.
+Object* makeCrate(Object* holder, std::string name, const CrateLook& look, BoxType type, int level,
+                  float idleLength) {
+    Object* o = holder->createChild(std::move(name));
+    place(o, kCenter, {0, 0}, {100, 100});
+    addImage(o, {1, 1, 1, 1}, true)->sprite = sprite(look);
+    o->addComponent<engine::Button>();
+    o->addComponent<engine::CanvasGroup>();
+    o->addComponent<engine::AnimationPlayer>()->addState(Box::kIdleAnimation, idleLength);
+    Box* box = o->addComponent<Box>();
+    box->boxType = type;
+    box->boxlevel = level;
+    return o;
+}
+
+void buildTemplates(engine::Scene& scene, CratesScene& out, const CrateContent& content) {
+    BoxManager* m = out.manager;
+    out.templates = scene.createObject(kCrateTemplatesName);
+    // Templates wait inactive; their copies are active.
+    out.templates->setActive(false);
+    const float idle = content.idleAnimationLength;
+    for (size_t i = 0; i < content.normal.size(); ++i) {
+        const int level = static_cast<int>(i);
+        m->boxes.emplace_back(makeCrate(out.templates, "Crate_" + std::to_string(level),
+                                        content.normal[i], BoxType::Normal, level, idle));
+    }
+    m->mystryBox =
+        makeCrate(out.templates, "Crate_Mystry", content.mystery, BoxType::Mystry, 0, idle);
+    m->giftBox = makeCrate(out.templates, "Crate_Gift", content.gift, BoxType::Gift, 0, idle);
+    m->freeVideoBox =
+        makeCrate(out.templates, "Crate_FreeVideo", content.freeVideo, BoxType::FreeVideo, 0, idle);
+    m->unitSpawnerBox = makeCrate(out.templates, "Crate_UnitSpawner", content.unitSpawner,
+                                  BoxType::UnitSpawner, 0, idle);
+}
+
+void buildCrateButton(Object* parent, CratesScene& out, const CrateContent& content) {
+    BoxManager* m = out.manager;
+    Object* button = parent->createChild(kCrateButtonName);
+    place(button, kBottom, kCrateButtonAt, kCrateButtonSize);
+    addImage(button, kButtonColor, true);
+    button->addComponent<engine::Button>()->onClick.addListener(m, &BoxManager::CreateBox_Button);
+    out.button = button;
+
+    Object* barBack = button->createChild("Image_TimeBarBack");
+    stretch(barBack, 6);
+    addImage(barBack, kBarBack, false);
+    Object* bar = button->createChild("Image_TimeBar");
+    stretch(bar, 6);
+    engine::Image* barImage = addImage(bar, {1, 1, 1, 1}, false);
+    barImage->type = engine::Image::Type::Filled;
+    barImage->fillMethod = engine::Image::FillMethod::Horizontal;
+    barImage->setFillAmount(0);
+    m->timebar_Image = barImage;
+    for (const CrateLook& look : content.normal)
+        m->boxButton_Sprites.push_back(engine::makeSprite(
+            "crates/bar_" + look.sprite.substr(look.sprite.find_last_of('/') + 1), "", look.color));
+
+    // The timer display is the text's parent, hidden as a whole while the board is full.
+    Object* timer = button->createChild("Timer");
+    stretch(timer);
+    Object* time = timer->createChild("Text_Time");
+    stretch(time);
+    m->time_Text = addText(time, "", 32, kLightText);
+    m->time_Text->bold = true;
+
+    Object* full = button->createChild("Text_BoardFull");
+    stretch(full);
+    addText(full, "BOARD FULL", 24, kLightText);
+    full->setActive(false);
+    m->fullText = full;
+
+    Object* hand = button->createChild("Image_TapHand");
+    place(hand, {1, 1}, {-6, -4}, {48, 48});
+    addImage(hand, {1, 1, 1, 1}, false)->sprite =
+        engine::makeSprite("crates/tap_hand.png", "TAP", kHandColor);
+    hand->setActive(false);
+    m->boxTapHand = hand;
+
+    Object* label = parent->createChild(kAutoMergeLabelName);
+    place(label, kBottom, kAutoMergeAt, kAutoMergeSize);
+    m->autoMergeTime = addText(label, "", 20, kLightText);
+    label->setActive(false);
+    out.autoMergeLabel = label;
+}
+
+// The placeholder pop-up gets the reveal: box animation, rays, the unit and its name, the
+// message, the upgrade offer or the max marker, and the button that takes the unit.
+GiftboxPanel* fillRevealPanel(Object* canvas, const CrateContent& content) {
+    Object* panel = findPanel(canvas, ScreenId::MystryGiftBox);
+    Object* window = panel ? panel->findChild("Window") : nullptr;
+    if (!window) return nullptr;
+    auto* reveal = panel->addComponent<GiftboxPanel>();
+    window->rect().sizeDelta = kRevealWindow;
+    // Only the panel's own buttons close it, each through the crate's callbacks.
+    if (Object* close = window->findChild("Button_Close")) close->setActive(false);
+    if (Object* title = window->findChild("Text_Title"))
+        reveal->title_Text = title->getComponent<engine::Text>();
+
+    Object* rays = window->createChild("Rays");
+    place(rays, kCenter, {0, 60}, {320, 320});
+    addImage(rays, kRays, false);
+    reveal->rays = rays;
+
+    Object* animation = window->createChild("GiftAnimation");
+    place(animation, kCenter, {0, 60}, {170, 170});
+    addImage(animation, {1, 1, 1, 1}, false)->sprite = sprite(content.mystery);
+    auto* wobble = animation->addComponent<engine::TweenScale>();
+    wobble->from = {1, 1, 1};
+    wobble->to = {1.12f, 1.12f, 1};
+    wobble->duration = 0.25f;
+    wobble->style = engine::TweenStyle::PingPong;
+    reveal->giftAnimation = animation;
+
+    Object* unit = window->createChild("Image_Unit");
+    place(unit, kCenter, {0, 60}, {180, 180});
+    reveal->unit_Image = addImage(unit, {1, 1, 1, 1}, false);
+
+    Object* name = window->createChild("Text_UnitName");
+    place(name, kCenter, {0, -65}, {400, 44});
+    reveal->unitName_Text = addText(name, "", 30, kDarkText);
+
+    Object* message = window->createChild("Text_Message");
+    place(message, kCenter, {0, -115}, {420, 40});
+    reveal->message_Text = addText(message, "", 20, kDarkText);
+
+    engine::Button* upgrade =
+        addButton(window, "Button_Upgrade", "UPGRADE", {100, 60}, {180, 70}, kUpgrade);
+    upgrade->onClick.addListener(reveal, &GiftboxPanel::Button_Confirm);
+    reveal->upgrade_Button = upgrade->object();
+
+    Object* max = window->createChild("Image_Max");
+    place(max, kBottom, {100, 60}, {180, 70});
+    addImage(max, kMaxColor, false);
+    Object* maxText = max->createChild("Text_Label");
+    stretch(maxText);
+    addText(maxText, "MAX", 26, kLightText)->bold = true;
+    reveal->maxButton = max;
+
+    engine::Button* collect =
+        addButton(window, "Button_Collect", "COLLECT", {-100, 60}, {180, 70}, kCollect);
+    collect->onClick.addListener(reveal, &GiftboxPanel::Button_Cancel);
+    return reveal;
+}
+
+}  // namespace
+
+CrateContent parseCrateContent(const nlohmann::json& doc, const BoardContent& board) {
+    const AssetReader root(std::string("content/") + kCratesFile, doc);
+    CrateContent out;
+    out.boxSpawnInterval = root.number("boxSpawnInterval", 10);
+    if (!(out.boxSpawnInterval > 0) || !std::isfinite(out.boxSpawnInterval))
+        root.fail("boxSpawnInterval", "must be above 0");
+    if (root.has("offset")) out.offset = readVec2(root, "offset");
+    out.idleAnimationLength = root.number("idleAnimationLength", 0.6f);
+    if (!(out.idleAnimationLength > 0) || out.idleAnimationLength > Box::kIdleInterval)
+        root.fail("idleAnimationLength", "must be above 0 and fit between two plays");
+
+    const AssetReader normal = root.child("normal");
+    if (normal.size() == 0) normal.fail("", "needs a crate for level 0 at least");
+    for (size_t i = 0; i < normal.size(); ++i) out.normal.push_back(readLook(normal.at(i)));
+    out.mystery = readLook(root.child("mystery"));
+    out.gift = readLook(root.child("gift"));
+    out.freeVideo = readLook(root.child("freeVideo"));
+    out.unitSpawner = readLook(root.child("unitSpawner"));
+
+    // A crate of level i hands out unit i + 1 and more.
+    const int levels = static_cast<int>(out.normal.size());
+    if (levels + 1 > static_cast<int>(board.units.size()))
+        normal.fail("", "the unit table must reach one unit above the highest crate level");
+    if (board.gameData && board.gameData->_currentBoxLevel >= levels)
+        normal.fail("", "no crate for the first-run crate level " +
+                            std::to_string(board.gameData->_currentBoxLevel));
+    return out;
+}
+
+CrateContent loadCrateContent(const BoardContent& board) {
+    return parseCrateContent(engine::loadContentJson(kCratesFile), board);
+}
+
+CratesScene buildCrates(engine::Scene& scene, Object* canvas) {
+    return buildCrates(scene, canvas, loadCrateContent(loadBoardContent()));
+}
+
+CratesScene buildCrates(engine::Scene& scene, Object* canvas, const CrateContent& content) {
+    CratesScene out;
+    out.manager = scene.createObject(kBoxManagerName)->addComponent<BoxManager>();
+    out.manager->_boxSpawnInterval = content.boxSpawnInterval;
+    out.manager->remainingTime = content.boxSpawnInterval;
+    out.manager->offset = content.offset;
+    buildTemplates(scene, out, content);
+
+    // On the main menu the button hides under full screens and stays below the pop-ups.
+    Object* menu = findPanel(canvas, ScreenId::MainMenu);
+    Object* parent = menu ? menu : canvas;
+    if (parent) buildCrateButton(parent, out, content);
+    out.panel = fillRevealPanel(canvas, content);
+    return out;
+}
+
+}  // namespace Corvantis

@@ -1,0 +1,144 @@
+#include "game/scene/effects_scene.h"
+
+#include "engine/effects.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "game/board/LevelManager.h"
+#include "game/screens/MusicManager.h"
+#include "game/screens/ParticleManager.h"
+#include "game/screens/SFXManager.h"
+
+namespace Corvantis {
+
+namespace {
+
+using engine::AudioClip;
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+using engine::Waveform;
+
+// Note frequencies (Hz).
+constexpr float C4 = 261.63f, D4 = 293.66f, E4 = 329.63f, G4 = 392.00f, A4 = 440.00f;
+constexpr float C5 = 523.25f, D5 = 587.33f, E5 = 659.25f, G5 = 783.99f, A5 = 880.00f;
+constexpr float C6 = 1046.50f;
+constexpr float Rest = 0;
+
+// Where level points land when the scene has no level badge: the top left corner.
+constexpr Vec2 kLandingFromTopLeft{80, 90};
+
+void stretch(Object* o) {
+    auto& r = o->rect();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {0, 0};
+}
+
+Object* burstTemplate(Object* layer, const char* name, float lifetime, Color color) {
+    Object* o = layer->createChild(name);
+    o->rect().sizeDelta = {10, 10};
+    auto* fx = o->addComponent<engine::ParticleEffect>();
+    fx->lifetime = lifetime;
+    fx->color = color;
+    o->setActive(false);
+    return o;
+}
+
+Object* flightTemplate(Object* layer) {
+    Object* o = layer->createChild("LevelPointsAddParticle");
+    o->rect().sizeDelta = {44, 44};
+    auto* image = o->addComponent<engine::Image>();
+    image->sprite = engine::makeSprite("LevelPoints", "+", {1, 0.82f, 0.2f, 1});
+    image->raycastTarget = false;
+    o->addComponent<ScorePointsToAdd>();
+
+    // The template rests where flights land without a badge; its tween ends there.
+    Vec2 canvas = engine::canvasSize();
+    engine::setWorldPosition(*o, {kLandingFromTopLeft.x, canvas.y - kLandingFromTopLeft.y});
+    Vec2 end = engine::localPosition(*o);
+    auto* tween = o->addComponent<engine::TweenPosition>();
+    tween->from = tween->to = {end.x, end.y, 0};
+    tween->duration = 0.8f;
+    tween->easing = engine::Ease::InOutQuad;
+    tween->setEnabled(false);  // each copy enables its own
+    o->setActive(false);
+    return o;
+}
+
+}  // namespace
+
+std::vector<engine::AudioClipRef> makeSoundClips() {
+    return {
+        AudioClip::sweep("sfx_Merge", 320, 960, 0.18f, Waveform::Sine, 0.5f),
+        AudioClip::melody("sfx_MystryBoxAnimation", {C5, D5, E5, G5, A5, C6, A5, C6}, 0.1f,
+                          Waveform::Triangle, 0.4f),
+        AudioClip::chord("sfx_MystryBoxItem", {C5, E5, G5}, 0.45f, Waveform::Triangle, 0.45f),
+        AudioClip::tone("sfx_BoxTap", 180, 0.08f, Waveform::Noise, 0.35f),
+        AudioClip::tone("sfx_BoxButtonTap", 660, 0.06f, Waveform::Square, 0.25f),
+        AudioClip::melody("sfx_ItemPurchased", {E5, C6}, 0.09f, Waveform::Square, 0.25f),
+        AudioClip::melody("sfx_LevelUp", {C5, E5, G5, C6, Rest, C6}, 0.11f, Waveform::Triangle,
+                          0.45f),
+        AudioClip::melody("sfx_NewItem", {G4, C5, E5, G5, C6}, 0.09f, Waveform::Sine, 0.45f),
+        AudioClip::tone("sfx_ButtonTap", 880, 0.05f, Waveform::Sine, 0.35f),
+        AudioClip::sweep("sfx_LevelPointsAdd", 600, 1200, 0.15f, Waveform::Sine, 0.4f),
+        AudioClip::melody("sfx_AchievementClaimed", {G4, C5, E5, G5, Rest, E5, G5, C6}, 0.08f,
+                          Waveform::Triangle, 0.45f),
+        AudioClip::sweep("sfx_CannotAfford", 240, 140, 0.28f, Waveform::Square, 0.25f),
+    };
+}
+
+engine::AudioClipRef makeCoinPopClip() {
+    return AudioClip::sweep("sfx_CoinPop", 1100, 1650, 0.07f, Waveform::Square, 0.18f);
+}
+
+engine::AudioClipRef makeMusicClip() {
+    // A calm pentatonic tune of four bars that loops without a seam.
+    return AudioClip::melody("music_Board", {C4, E4, G4, A4, G4, E4, D4,   Rest,  //
+                                             E4, G4, A4, C5, A4, G4, E4,   Rest,  //
+                                             D4, E4, G4, E4, D4, C4, D4,   E4,    //
+                                             G4, A4, G4, E4, D4, C4, Rest, Rest},
+                             0.3f, Waveform::Triangle, 0.22f);
+}
+
+void buildEffects(engine::Scene& scene, Object* canvas) {
+    // Effects: one source for every numbered effect, one of its own for the coin pop.
+    Object* sfxObject = scene.createObject(kSFXManagerName);
+    auto* effects = sfxObject->addComponent<engine::AudioSource>();
+    effects->playOnStart = false;
+    Object* coinObject = sfxObject->createChild(kCoinPopName);
+    auto* coinPop = coinObject->addComponent<engine::AudioSource>();
+    coinPop->clip = makeCoinPopClip();
+    coinPop->playOnStart = false;
+    auto* sfx = sfxObject->addComponent<SFXManager>();
+    sfx->soundClips = makeSoundClips();
+    sfx->coinPopAudioSource = coinPop;
+    sfx->audios = {effects, coinPop};
+
+    Object* musicObject = scene.createObject(kMusicManagerName);
+    auto* music = musicObject->addComponent<engine::AudioSource>();
+    music->clip = makeMusicClip();
+    music->loop = true;
+    music->playOnStart = true;
+    music->setVolume(0.6f);
+    auto* musicManager = musicObject->addComponent<MusicManager>();
+    musicManager->musicClips = {music->clip};
+
+    // Effects and their templates on a layer over the whole canvas that takes no input.
+    Object* layer =
+        canvas ? canvas->createChild(kParticleLayerName) : scene.createObject(kParticleLayerName);
+    stretch(layer);
+    layer->addComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+
+    auto* particles = scene.createObject(kParticleManagerName)->addComponent<ParticleManager>();
+    particles->particleParentTransform = layer;
+    particles->boxOpenedParticle =
+        burstTemplate(layer, "BoxOpenedParticle", 1.0f, {1, 0.85f, 0.3f, 1});
+    particles->boxOpenedParticle_Small =
+        burstTemplate(layer, "BoxOpenedParticle_Small", 1.0f, {1, 0.92f, 0.55f, 1});
+    particles->newLand = burstTemplate(layer, "NewLandParticle", 3.0f, {0.45f, 0.9f, 0.45f, 1});
+    particles->levelPointsAddParticle = flightTemplate(layer);
+}
+
+}  // namespace Corvantis

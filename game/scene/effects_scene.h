@@ -1,0 +1,31 @@
+#pragma once
+// The game's sound and effects: the effects and music managers with their sources and
+// generated clips, and the effect spawner with its templates.
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+
+namespace Corvantis {
+
+// Object names in the built scene.
+inline constexpr const char* kSFXManagerName = "SFXManager";
+inline constexpr const char* kCoinPopName = "CoinPop";
+inline constexpr const char* kMusicManagerName = "MusicManager";
+inline constexpr const char* kParticleManagerName = "ParticleManager";
+inline constexpr const char* kParticleLayerName = "Particles";
+
+// The effect clips in Sound order, then the achievement-claimed and cannot-afford clips.
+std::vector<engine::AudioClipRef> makeSoundClips();
+engine::AudioClipRef makeCoinPopClip();
+engine::AudioClipRef makeMusicClip();
+
+// Creates "SFXManager" (effects source, child "CoinPop" with the coin-pop source),
+// "MusicManager" (looping music that starts on its own) and "ParticleManager" at the scene
+// root, and the layer "Particles" under the canvas (the scene root when null) that holds the
+// inactive effect templates and the effects they spawn. Build it after the board so effects
+// draw above it.
+void buildEffects(engine::Scene& scene, engine::Object* canvas);
+
+}  // namespace Corvantis

@@ -1,0 +1,255 @@
+#include "game/scene/levels_scene.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <utility>
+
+#include "engine/assets.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "game/board/LandFillManager.h"
+#include "game/board/Script_LandFillTut.h"
+#include "game/scene/screens_scene.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/Screen.h"
+
+namespace Corvantis {
+
+namespace {
+
+using engine::AssetReader;
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+constexpr Color kBadgeColor{0.95f, 0.72f, 0.18f, 1};
+constexpr Color kBarBackColor{0.1f, 0.1f, 0.14f, 0.85f};
+constexpr Color kBarColor{0.35f, 0.8f, 0.35f, 1};
+constexpr Color kLightText{1, 1, 1, 1};
+constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
+constexpr Color kLandFillColor{0.55f, 0.4f, 0.22f, 1};
+constexpr Color kCounterColor{0.85f, 0.3f, 0.3f, 1};
+constexpr Color kVideoColor{0.3f, 0.68f, 0.35f, 1};
+
+// The level display sits in the top left corner; the land-fill button below the board on the
+// right, clear of the crate button under the board's centre and of the menu bar at the bottom.
+constexpr Vec2 kDisplayFromTopLeft{12, 12};
+constexpr Vec2 kDisplaySize{270, 88};
+constexpr Vec2 kLandFillFromBottomRight{14, 106};
+constexpr Vec2 kLandFillSize{150, 66};
+
+// The badge grows by this much and back when points land.
+constexpr float kPulseScale = 1.25f;
+constexpr float kPulseSeconds = 0.35f;
+
+std::string fileName() {
+    return std::string("content/") + kLevelsFile;
+}
+
+void place(Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
+    auto& r = o->rect();
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = pivot;
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+}
+
+void stretch(Object* o) {
+    auto& r = o->rect();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {0, 0};
+}
+
+engine::Image* addImage(Object* o, Color color, bool raycast = false) {
+    auto* image = o->addComponent<engine::Image>();
+    image->color = color;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+engine::Text* addText(Object* parent, const char* name, std::string text, int fontSize,
+                      Color color) {
+    Object* o = parent->createChild(name);
+    stretch(o);
+    auto* t = o->addComponent<engine::Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+// Screens draw in child order, so the display and the button go in front of the first panel.
+void putUnderPanels(Object* canvas, Object* o) {
+    for (size_t i = 0; i < canvas->childCount(); ++i) {
+        Object* c = canvas->child(i);
+        if (c != o && c->getComponent<Screen>()) {
+            o->setSiblingIndex(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels) {
+    Object* display = scene.createObject(kLevelDisplayName, canvas);
+    place(display, {0, 1}, {0, 1}, {kDisplayFromTopLeft.x, -kDisplayFromTopLeft.y}, kDisplaySize);
+
+    Object* badge = display->createChild(ParticleManager::kLevelBadgeName);
+    place(badge, {0, 0.5f}, {0.5f, 0.5f}, {44, 0}, {84, 84});
+    addImage(badge, kBadgeColor)->sprite = engine::makeSprite("LevelBadge", "", kBadgeColor);
+    levels->levelNo_Text = addText(badge, kLevelNoTextName, "1", 36, kDarkText);
+    levels->levelNo_Text->bold = true;
+    auto* pulse = badge->addComponent<engine::TweenScale>();
+    pulse->from = {1, 1, 1};
+    pulse->to = {kPulseScale, kPulseScale, 1};
+    pulse->duration = kPulseSeconds;
+    // Out and back within one play, so the badge always comes to rest at its own size.
+    pulse->curve = [](float t) { return std::sin(std::numbers::pi_v<float> * t); };
+    pulse->setEnabled(false);
+    levels->LevelNoObject = badge;
+
+    Object* title = display->createChild("Text_LevelTitle");
+    place(title, {0, 0.5f}, {0, 0.5f}, {96, 22}, {168, 26});
+    auto* titleText = title->addComponent<engine::Text>();
+    titleText->text = "LEVEL";
+    titleText->fontSize = 20;
+    titleText->bold = true;
+    titleText->align = engine::Text::Align::Left;
+
+    Object* back = display->createChild("Image_LevelBarBg");
+    place(back, {0, 0.5f}, {0, 0.5f}, {96, -12}, {168, 32});
+    addImage(back, kBarBackColor);
+    Object* bar = back->createChild(kLevelBarName);
+    stretch(bar);
+    auto* fill = addImage(bar, kBarColor);
+    fill->type = engine::Image::Type::Filled;
+    fill->fillMethod = engine::Image::FillMethod::Horizontal;
+    fill->setFillAmount(0);
+    levels->levelVal_Image = fill;
+    levels->levelVal_Text = addText(back, kLevelValueTextName, "", 20, kLightText);
+
+    putUnderPanels(canvas, display);
+    return display;
+}
+
+Object* buildLandFillButton(engine::Scene& scene, Object* canvas, LandFillManager* landFill) {
+    Object* o = scene.createObject(kLandFillButtonName, canvas);
+    place(o, {1, 0}, {1, 0}, {-kLandFillFromBottomRight.x, kLandFillFromBottomRight.y},
+          kLandFillSize);
+    addImage(o, kLandFillColor, true);
+    auto* button = o->addComponent<engine::Button>();
+    button->onClick.addListener(landFill, &LandFillManager::FillLand);
+    addText(o, "Text_Label", "FILL LAND", 22, kLightText)->bold = true;
+
+    Object* counter = o->createChild("Counter");
+    place(counter, {1, 1}, {0.5f, 0.5f}, {-6, -6}, {40, 40});
+    addImage(counter, kCounterColor);
+    landFill->fillsText = addText(counter, kLandFillCounterName, "", 20, kLightText);
+
+    putUnderPanels(canvas, o);
+    return o;
+}
+
+void goBack() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->Back();
+}
+
+// The offer shown when the charges run out: a video for more.
+void fillLandFillScreen(Object* canvas, LandFillManager* landFill) {
+    Object* panel = findPanel(canvas, ScreenId::AutoLandFill);
+    Object* window = panel ? panel->findChild("Window") : nullptr;
+    if (!window) return;
+    Object* text = window->createChild("Text_Message");
+    place(text, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {400, 140});
+    auto* message = text->addComponent<engine::Text>();
+    message->text = "NO LAND FILLS LEFT\nWATCH A VIDEO FOR " +
+                    std::to_string(LandFillManager::kVideoFills) + " MORE";
+    message->fontSize = 26;
+    message->color = kDarkText;
+
+    Object* watch = window->createChild(kWatchVideoButtonName);
+    place(watch, {0.5f, 0}, {0.5f, 0.5f}, {0, 60}, {240, 70});
+    addImage(watch, kVideoColor, true);
+    auto* button = watch->addComponent<engine::Button>();
+    // The offer closes first, so a "not available" notice shows over the board.
+    engine::Handle<LandFillManager> target(landFill);
+    button->onClick.addListener([target] {
+        goBack();
+        if (LandFillManager* m = target.get()) m->WatchVideoToFillLand();
+    });
+    addText(watch, "Text_Label", "WATCH VIDEO", 24, kLightText);
+}
+
+void fillLandFillTutorial(Object* canvas) {
+    Object* panel = findPanel(canvas, ScreenId::LandFillTUT);
+    if (!panel) return;
+    panel->addComponent<Script_LandFillTut>();
+    Object* window = panel->findChild("Window");
+    if (!window) return;
+    Object* text = window->createChild("Text_Message");
+    place(text, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {400, 160});
+    auto* message = text->addComponent<engine::Text>();
+    message->text = "TAP FILL LAND TO PUT\nA CRATE ON EVERY FREE SLOT";
+    message->fontSize = 26;
+    message->color = kDarkText;
+
+    Object* ok = window->createChild("Button_OK");
+    place(ok, {0.5f, 0}, {0.5f, 0.5f}, {0, 60}, {200, 70});
+    addImage(ok, kVideoColor, true);
+    ok->addComponent<engine::Button>()->onClick.addListener(goBack);
+    addText(ok, "Text_Label", "OK", 26, kLightText);
+}
+
+}  // namespace
+
+LevelsContent parseLevelsContent(const nlohmann::json& doc) {
+    const AssetReader root(fileName(), doc);
+    LevelsContent out;
+    out.defaultFills = root.integer("defaultFills");
+    if (out.defaultFills < 0) root.fail("defaultFills", "must not be negative");
+    const AssetReader rows = root.child("levels");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const AssetReader row = rows.at(i);
+        PlayerLevel level;
+        level.levelNo = row.integer("levelNo");
+        // Features test the numbers, and the full bar of number 35 reads "MAX".
+        if (level.levelNo != static_cast<int>(i) + 1)
+            row.fail("levelNo",
+                     "must be " + std::to_string(i + 1) + ": numbers go up by one from 1");
+        level.MaxRange = row.integer("MaxRange");
+        if (level.MaxRange <= 0) row.fail("MaxRange", "must be above 0");
+        out.levels.push_back(level);
+    }
+    if (out.levels.size() != static_cast<size_t>(kLevelCount))
+        rows.fail("", "the table has levels 1 to " + std::to_string(kLevelCount));
+    return out;
+}
+
+const LevelsContent& loadLevelsContent() {
+    // A refused file throws here and is read again on the next call.
+    static const LevelsContent loaded = parseLevelsContent(engine::loadContentJson(kLevelsFile));
+    return loaded;
+}
+
+LevelsScene buildLevels(engine::Scene& scene, Object* canvas, const LevelsContent& content) {
+    LevelsScene out;
+    out.levels = scene.createObject(kLevelManagerName)->addComponent<LevelManager>();
+    out.levels->playerLevels = content.levels;
+    out.landFill = scene.createObject(kLandFillManagerName)->addComponent<LandFillManager>();
+    out.landFill->defaultFills = content.defaultFills;
+    if (!canvas) return out;
+    out.display = buildDisplay(scene, canvas, out.levels);
+    out.landFillButton = buildLandFillButton(scene, canvas, out.landFill);
+    fillLandFillScreen(canvas, out.landFill);
+    fillLandFillTutorial(canvas);
+    return out;
+}
+
+LevelsScene buildLevels(engine::Scene& scene, Object* canvas) {
+    return buildLevels(scene, canvas, loadLevelsContent());
+}
+
+}  // namespace Corvantis

@@ -1,0 +1,59 @@
+#include "game/screens/Script_AchievementUnlocked.h"
+
+#include <string>
+
+#include "engine/tween.h"
+#include "game/screens/GUIManager.h"
+
+namespace Corvantis {
+
+namespace {
+
+// Replays the first two tweens of the kind on the object, in order.
+template <class T>
+void replay(engine::Object* o) {
+    if (!o) return;
+    auto tweens = o->getComponents<T>();
+    for (size_t i = 0; i < tweens.size() && i < 2; ++i) {
+        tweens[i]->ResetToBeginning();
+        tweens[i]->PlayForward();
+    }
+}
+
+ScreenId topScreen() {
+    GUIManager* gui = GUIManager::Instance();
+    return gui ? gui->CURRENTSCREENNAME() : NoScreen;
+}
+
+}  // namespace
+
+void Script_AchievementUnlocked::SetAchivementName(std::string_view p_achName) {
+    if (engine::Text* t = text_label_achievementName.get()) t->text = std::string(p_achName);
+}
+
+engine::Routine Script_AchievementUnlocked::Disable() {
+    return AutoCloseRoutine();
+}
+
+void Script_AchievementUnlocked::onEnable() {
+    replay<engine::TweenPosition>(container.get());
+    replay<engine::TweenAlpha>(overlay.get());
+    startRoutine(Disable());
+}
+
+engine::Routine Script_AchievementUnlocked::AutoCloseRoutine() {
+    co_await engine::WaitSeconds(topScreen() == ScreenId::ShowAdsTip ? kAdsTipShowSeconds
+                                                                     : kAchievementShowSeconds);
+    // A screen put above the notice meanwhile keeps it open.
+    const ScreenId top = topScreen();
+    if (top == ScreenId::AchievementUnlocked || top == ScreenId::ShowAdsTip)
+        if (GUIManager* gui = GUIManager::Instance()) gui->Back();
+}
+
+void Script_AchievementUnlocked::remapReferences(const engine::CloneMap& m) {
+    m.remap(container);
+    m.remap(overlay);
+    m.remap(text_label_achievementName);
+}
+
+}  // namespace Corvantis
