@@ -127,12 +127,12 @@ Object* buildRowTemplate(Object* parent, const Pictures& pics) {
                       {24 + 24 * static_cast<float>(s), -38}, {22, 22}, {1, 1, 1, 1},
                       pics.starGrey);
 
-    addText(row, "Text_AchievementName", "", kLeft, {246, 30}, {290, 30}, 22, kDarkText,
+    addText(row, "Text_AchievementName", "", kLeft, {228, 30}, {254, 30}, 22, kDarkText,
             engine::Text::Align::Left)
         ->bold = true;
-    addText(row, "Text_AchivementDescription", "", kLeft, {246, 2}, {290, 26}, 16, kSoftText,
+    addText(row, "Text_AchivementDescription", "", kLeft, {228, 2}, {254, 26}, 16, kSoftText,
             engine::Text::Align::Left);
-    Object* bar = addImageChild(row, "Image_ProgressBg", kLeft, {246, -30}, {290, 24}, kBarBack);
+    Object* bar = addImageChild(row, "Image_ProgressBg", kLeft, {228, -30}, {254, 24}, kBarBack);
     Object* fill = bar->createChild("Image_ProgressFg");
     stretch(fill);
     auto* fillImage = addImage(fill, kBarFill);
@@ -140,7 +140,7 @@ Object* buildRowTemplate(Object* parent, const Pictures& pics) {
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage->raycastTarget = false;
     fillImage->setFillAmount(0);
-    stretch(addText(bar, "Text_Label_Progress", "", kCenter, {0, 0}, {290, 24}, 16, kLightText)
+    stretch(addText(bar, "Text_Label_Progress", "", kCenter, {0, 0}, {254, 24}, 16, kLightText)
                 ->object());
 
     Object* button = row->createChild("Button_Reward");
@@ -208,7 +208,7 @@ Object* buildButton(Object* canvas, AchievementsManager* manager) {
 
     Object* badge = button->createChild("Badge");
     badge->setSiblingIndex(0);
-    place(badge, kTopRight, {-4, -4}, {34, 34});
+    place(badge, kTopRight, {-16, -4}, {34, 34});
     addImage(badge, kBadge)->raycastTarget = false;
     stretch(addText(badge, "Text_Count", "0", kCenter, {0, 0}, {34, 34}, 18, kLightText)->object());
     badge->setActive(false);
@@ -244,13 +244,14 @@ Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, 
     Object* window = childOrCreate(panel, "Window");
     place(window, kCenter, {0, kNoticeRest}, windowSize);
     if (!window->getComponent<engine::Image>()) addImage(window, kWindow);
-    if (Object* t = window->findChild("Text_Title")) {
-        place(t, kTop, {0, -44}, {windowSize.x - 100, 48});
-        if (auto* text = t->getComponent<engine::Text>()) text->text = title;
-    } else {
-        addText(window, "Text_Title", title, kTop, {0, -44}, {windowSize.x - 100, 48}, 30,
-                kDarkText);
-    }
+    Object* titleObject = window->findChild("Text_Title");
+    if (!titleObject) titleObject = window->createChild("Text_Title");
+    place(titleObject, kTop, {-20, -44}, {windowSize.x - 120, 48});
+    auto* titleText = titleObject->getComponent<engine::Text>();
+    if (!titleText) titleText = titleObject->addComponent<engine::Text>();
+    titleText->text = title;
+    titleText->fontSize = 24;
+    titleText->color = kDarkText;
 
     if (!window->findChild("Button_Close")) {
         Object* close = window->createChild("Button_Close");
@@ -285,7 +286,7 @@ Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, 
 
 void buildNotices(Object* canvas) {
     if (Object* panel = findPanel(canvas, ScreenId::AchievementUnlocked)) {
-        auto* notice = fillNotice(panel, "ACHIEVEMENT UNLOCKED", {440, 230});
+        auto* notice = fillNotice(panel, "ACHIEVEMENT UNLOCKED", {460, 230});
         Object* window = notice->container.get();
         notice->text_label_achievementName =
             addText(window, "Text_AchievementName", "", kCenter, {0, -20}, {380, 60}, 30,
@@ -293,7 +294,7 @@ void buildNotices(Object* canvas) {
         notice->text_label_achievementName->bold = true;
     }
     if (Object* panel = findPanel(canvas, ScreenId::ShowAdsTip)) {
-        auto* notice = fillNotice(panel, "AD BREAK", {440, 230});
+        auto* notice = fillNotice(panel, "AD BREAK", {460, 230});
         notice->text_label_achievementName =
             addText(notice->container.get(), "Text_Message", "A SHORT AD WILL PLAY", kCenter,
                     {0, -20}, {380, 60}, 26, kDarkText);

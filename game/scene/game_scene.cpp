@@ -1,9 +1,19 @@
 #include "game/scene/game_scene.h"
 
 #include "engine/ui.h"
+#include "game/ads/AdsControl.h"
 #include "game/board/Content.h"
+#include "game/economy/ShopManager.h"
+#include "game/economy/StoreChangeIcon.h"
+#include "game/scene/achievements_scene.h"
 #include "game/scene/board_scene.h"
+#include "game/scene/crates_scene.h"
+#include "game/scene/effects_scene.h"
+#include "game/scene/levels_scene.h"
 #include "game/scene/log_window_scene.h"
+#include "game/scene/screens_scene.h"
+#include "game/scene/tutorial_scene.h"
+#include "game/tracking/FireBaseManager.h"
 
 namespace Corvantis {
 
@@ -16,11 +26,27 @@ void buildSceneRoot(engine::Scene& scene, const GameOptions&) {
     r.sizeDelta = {0, 0};
 }
 
+void buildServices(engine::Scene& scene) {
+    scene.createObject("AdsControl")->addComponent<AdsControl>();
+    scene.createObject("FireBaseManager")->addComponent<FireBaseManager>();
+    scene.createObject("ShopManager")->addComponent<ShopManager>();
+    scene.createObject("StoreChangeIcon")->addComponent<StoreChangeIcon>();
+}
+
 void registerGameScene(engine::World& world, const GameOptions& options) {
     world.registerScene(kGameSceneName, [options](engine::Scene& scene) {
         buildSceneRoot(scene, options);
         engine::Object* canvas = scene.find("Canvas");
         buildBoard(scene, canvas, loadBoardContent());
+        // Screens draw over the board, so they come after it.
+        buildScreens(canvas);
+        buildAchievements(scene, canvas);
+        buildCrates(scene, canvas);
+        buildLevels(scene, canvas);
+        buildEffects(scene, canvas);
+        buildServices(scene);
+        // Last on the canvas: its panels draw above everything.
+        buildTutorial(scene, canvas);
         buildLogWindow(canvas, options.logWindow);
     });
 }

@@ -17,5 +17,7 @@ void registerGameScene(engine::World& world, const GameOptions& options);
 
 // The scene's parts, each in its own file; called in this order.
 void buildSceneRoot(engine::Scene& scene, const GameOptions& options);
+// The stand-ins for outside services the game calls.
+void buildServices(engine::Scene& scene);
 
 }  // namespace Corvantis

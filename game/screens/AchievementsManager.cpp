@@ -291,11 +291,11 @@ engine::Routine AchievementsManager::CreateAchievementItemsRoutine(float p_waitT
     for (auto& h : old)
         if (Object* o = h.get()) o->destroy();
 
-    Object* prefab = achievementItemPrefab.get();
-    if (!prefab) co_return;
+    Object* rowTemplate = achievementItemPrefab.get();
+    if (!rowTemplate) co_return;
     for (AchievementSet* set : achievementSets) {
         if (!set) continue;
-        Object* row = object()->scene()->instantiate(*prefab, root);
+        Object* row = object()->scene()->instantiate(*rowTemplate, root);
         engine::setLocalPosition(*row, {0, 0});
         row->rect().localScale = {1, 1, 1};
         fillRow(row, set);
