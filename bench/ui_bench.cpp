@@ -29,7 +29,7 @@ constexpr int kRects = 500;
 constexpr int kColumns = 20;
 
 // Places its children in rows of kColumns equal cells.
-class Grid : public ComponentOf<Grid, LayoutGroup> {
+class Grid : public ComponentOf<Grid, LayoutBase> {
   public:
     void SetLayoutHorizontal() override {
         const float cell = width() / kColumns;
@@ -58,7 +58,7 @@ struct Fixture {
             Object* panel = canvas->createChild("Panel");
             panel->rect().anchorMin = {0, 0};
             panel->rect().anchorMax = {1, 1};
-            panel->rect().sizeDelta = {0, 0};
+            panel->rect().sizeOffset = {0, 0};
             grid = panel->addComponent<Grid>();
             for (int i = 0; i < kRects; ++i) {
                 Object* cell = panel->createChild("Cell" + std::to_string(i));
@@ -68,7 +68,7 @@ struct Fixture {
                     Object* label = cell->createChild("Label");
                     label->rect().anchorMin = {0, 0};
                     label->rect().anchorMax = {1, 1};
-                    label->rect().sizeDelta = {0, 0};
+                    label->rect().sizeOffset = {0, 0};
                     auto* t = label->addComponent<Text>();
                     t->text = std::to_string(i);
                     t->fontSize = 14;
@@ -80,7 +80,7 @@ struct Fixture {
     void frame() {
         if (grid) grid->setDirty();
         world->step(1.0f / 60.0f);
-        benchmark::DoNotOptimize(world->service<EventSystem>().raycast({270, 480}));
+        benchmark::DoNotOptimize(world->service<PointerInput>().raycast({270, 480}));
         out.draw(*world);
     }
 };

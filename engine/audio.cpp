@@ -21,8 +21,8 @@ float clamp(float v, float lo, float hi) {
 
 // Sample count for a length, guarded against negative, huge and not-a-number lengths.
 size_t sampleCount(float seconds) {
-    float s = clamp(seconds, 0, AudioClip::kMaxSeconds);
-    return static_cast<size_t>(s * AudioClip::kSampleRate);
+    float s = clamp(seconds, 0, SoundClip::kMaxSeconds);
+    return static_cast<size_t>(s * SoundClip::kSampleRate);
 }
 
 // One oscillator; the phase runs in [0, 1).
@@ -52,7 +52,7 @@ struct Oscillator {
                 break;
         }
         if (hz > 0 && std::isfinite(hz)) {
-            phase += hz / AudioClip::kSampleRate;
+            phase += hz / SoundClip::kSampleRate;
             phase -= std::floor(phase);
         }
         return v;
@@ -61,8 +61,8 @@ struct Oscillator {
 
 // Fades the first few and last few milliseconds so sounds start and end without a click.
 float envelope(size_t i, size_t n) {
-    const size_t attack = std::min<size_t>(AudioClip::kSampleRate / 200, n / 4);
-    const size_t release = std::min<size_t>(AudioClip::kSampleRate / 40, n / 3);
+    const size_t attack = std::min<size_t>(SoundClip::kSampleRate / 200, n / 4);
+    const size_t release = std::min<size_t>(SoundClip::kSampleRate / 40, n / 3);
     float e = 1;
     if (attack > 0 && i < attack) e = static_cast<float>(i) / static_cast<float>(attack);
     if (release > 0 && i + release >= n)
@@ -74,27 +74,27 @@ std::int16_t toPcm(float v) {
     return static_cast<std::int16_t>(clamp(v, -1, 1) * 32767.0f);
 }
 
-std::shared_ptr<AudioClip> blank(std::string name, size_t n) {
-    auto c = std::make_shared<AudioClip>();
+std::shared_ptr<SoundClip> blank(std::string name, size_t n) {
+    auto c = std::make_shared<SoundClip>();
     c->name = std::move(name);
-    c->length = static_cast<float>(n) / AudioClip::kSampleRate;
+    c->length = static_cast<float>(n) / SoundClip::kSampleRate;
     return c;
 }
 
 }  // namespace
 
-AudioClipRef AudioClip::silent(std::string name, float seconds) {
+SoundClipRef SoundClip::silent(std::string name, float seconds) {
     auto c = blank(std::move(name), 0);
     c->length = clamp(seconds, 0, kMaxSeconds);
     return c;
 }
 
-AudioClipRef AudioClip::tone(std::string name, float hz, float seconds, Waveform shape,
+SoundClipRef SoundClip::tone(std::string name, float hz, float seconds, Waveform shape,
                              float gain) {
     return chord(std::move(name), {hz}, seconds, shape, gain);
 }
 
-AudioClipRef AudioClip::chord(std::string name, const std::vector<float>& hz, float seconds,
+SoundClipRef SoundClip::chord(std::string name, const std::vector<float>& hz, float seconds,
                               Waveform shape, float gain) {
     size_t n = sampleCount(seconds);
     auto c = blank(std::move(name), n);
@@ -110,7 +110,7 @@ AudioClipRef AudioClip::chord(std::string name, const std::vector<float>& hz, fl
     return c;
 }
 
-AudioClipRef AudioClip::sweep(std::string name, float fromHz, float toHz, float seconds,
+SoundClipRef SoundClip::sweep(std::string name, float fromHz, float toHz, float seconds,
                               Waveform shape, float gain) {
     size_t n = sampleCount(seconds);
     auto c = blank(std::move(name), n);
@@ -125,7 +125,7 @@ AudioClipRef AudioClip::sweep(std::string name, float fromHz, float toHz, float 
     return c;
 }
 
-AudioClipRef AudioClip::melody(std::string name, const std::vector<float>& hz, float noteSeconds,
+SoundClipRef SoundClip::melody(std::string name, const std::vector<float>& hz, float noteSeconds,
                                Waveform shape, float gain) {
     size_t per = sampleCount(noteSeconds);
     size_t cap = sampleCount(kMaxSeconds);
@@ -170,7 +170,7 @@ std::string RecordingAudioBackend::clipOf(VoiceId voice) const {
     return it == voices_.end() ? std::string() : it->second.clip;
 }
 
-VoiceId RecordingAudioBackend::play(const AudioClipRef& clip, float volume, bool loop, bool muted) {
+VoiceId RecordingAudioBackend::play(const SoundClipRef& clip, float volume, bool loop, bool muted) {
     VoiceId id = newVoiceId();
     std::string name = clip ? clip->name : std::string();
     voices_[id] = {name, clip ? clip->length : 0.0f, loop, false};
@@ -319,27 +319,27 @@ namespace {
 constexpr double kEpsilon = 1e-6;  // frame times add up with float error
 }
 
-double AudioSource::now() const {
+double SoundSource::now() const {
     return world().service<AudioClock>().now();
 }
 
-float AudioSource::effective(float scale) const {
+float SoundSource::effective(float scale) const {
     return clamp(volume_ * scale, 0, 1);
 }
 
-void AudioSource::prune() {
+void SoundSource::prune() {
     double t = now();
     std::erase_if(voices_.list,
                   [t](const Voice& v) { return !v.loop && !v.paused && t >= v.endsAt - kEpsilon; });
 }
 
-AudioSource::Voice* AudioSource::ownVoice() {
+SoundSource::Voice* SoundSource::ownVoice() {
     for (auto& v : voices_.list)
         if (v.own) return &v;
     return nullptr;
 }
 
-VoiceId AudioSource::start(const AudioClipRef& c, float scale, bool loopIt, bool own) {
+VoiceId SoundSource::start(const SoundClipRef& c, float scale, bool loopIt, bool own) {
     Voice v;
     v.id = Audio::backend().play(c, effective(scale), loopIt, mute_);
     v.clip = c;
@@ -351,20 +351,20 @@ VoiceId AudioSource::start(const AudioClipRef& c, float scale, bool loopIt, bool
     return voices_.list.back().id;
 }
 
-void AudioSource::setVolume(float volume) {
+void SoundSource::setVolume(float volume) {
     volume_ = clamp(volume, 0, 1);
     prune();
     for (auto& v : voices_.list) Audio::backend().setVolume(v.id, effective(v.scale));
 }
 
-void AudioSource::setMute(bool mute) {
+void SoundSource::setMute(bool mute) {
     if (mute_ == mute) return;
     mute_ = mute;
     prune();
     for (auto& v : voices_.list) Audio::backend().setMuted(v.id, mute_);
 }
 
-void AudioSource::play() {
+void SoundSource::play() {
     if (!clip || !object() || destroyed()) return;
     prune();
     if (Voice* v = ownVoice()) {
@@ -378,7 +378,7 @@ void AudioSource::play() {
     start(clip, 1, loop, true);
 }
 
-void AudioSource::stop() {
+void SoundSource::stop() {
     if (voices_.list.empty()) return;
     prune();
     auto list = std::move(voices_.list);
@@ -386,7 +386,7 @@ void AudioSource::stop() {
     for (auto& v : list) Audio::backend().stop(v.id);
 }
 
-void AudioSource::pause() {
+void SoundSource::pause() {
     prune();
     double t = now();
     for (auto& v : voices_.list) {
@@ -397,7 +397,7 @@ void AudioSource::pause() {
     }
 }
 
-void AudioSource::unPause() {
+void SoundSource::unPause() {
     double t = now();
     for (auto& v : voices_.list) {
         if (!v.paused) continue;
@@ -407,7 +407,7 @@ void AudioSource::unPause() {
     }
 }
 
-void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
+void SoundSource::playOneShot(const SoundClipRef& c, float volumeScale) {
     if (!object() || destroyed()) return;
     if (!c) {
         Console::warning("a one-shot on \"" + name() + "\" has no clip");
@@ -417,7 +417,7 @@ void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
     start(c, volumeScale > 0 ? volumeScale : 0.0f, false, false);
 }
 
-bool AudioSource::isPlaying() const {
+bool SoundSource::isPlaying() const {
     if (voices_.list.empty()) return false;
     double t = now();
     return std::any_of(voices_.list.begin(), voices_.list.end(), [t](const Voice& v) {
@@ -425,7 +425,7 @@ bool AudioSource::isPlaying() const {
     });
 }
 
-float AudioSource::time() const {
+float SoundSource::time() const {
     for (const auto& v : voices_.list) {
         if (!v.own) continue;
         double len = v.clip->length;
@@ -438,11 +438,11 @@ float AudioSource::time() const {
     return 0;
 }
 
-void AudioSource::onStart() {
+void SoundSource::onStart() {
     if (playOnStart && clip) play();
 }
 
-void AudioSource::onDisable() {
+void SoundSource::onDisable() {
     stop();
 }
 

@@ -18,7 +18,7 @@ namespace engine {
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 
 // A sound: a name, a length and, optionally, mono 16-bit PCM at 22050 Hz for the window.
-struct AudioClip {
+struct SoundClip {
     static constexpr int kSampleRate = 22050;
     static constexpr float kMaxSeconds = 120;  // longer requests are cut to this
 
@@ -27,25 +27,25 @@ struct AudioClip {
     std::vector<std::int16_t> samples;
 
     // A clip with a length and no samples (plays silently in the window).
-    static std::shared_ptr<const AudioClip> silent(std::string name, float seconds);
+    static std::shared_ptr<const SoundClip> silent(std::string name, float seconds);
     // Generators. `gain` is the peak level in [0, 1]; every sound gets a short fade in and out.
-    static std::shared_ptr<const AudioClip> tone(std::string name, float hz, float seconds,
+    static std::shared_ptr<const SoundClip> tone(std::string name, float hz, float seconds,
                                                  Waveform shape = Waveform::Sine,
                                                  float gain = 0.5f);
-    static std::shared_ptr<const AudioClip> chord(std::string name, const std::vector<float>& hz,
+    static std::shared_ptr<const SoundClip> chord(std::string name, const std::vector<float>& hz,
                                                   float seconds, Waveform shape = Waveform::Sine,
                                                   float gain = 0.5f);
     // Pitch glides from one frequency to the other.
-    static std::shared_ptr<const AudioClip> sweep(std::string name, float fromHz, float toHz,
+    static std::shared_ptr<const SoundClip> sweep(std::string name, float fromHz, float toHz,
                                                   float seconds, Waveform shape = Waveform::Sine,
                                                   float gain = 0.5f);
     // Notes of equal length one after another; a frequency of 0 is a rest.
-    static std::shared_ptr<const AudioClip> melody(std::string name, const std::vector<float>& hz,
+    static std::shared_ptr<const SoundClip> melody(std::string name, const std::vector<float>& hz,
                                                    float noteSeconds,
                                                    Waveform shape = Waveform::Triangle,
                                                    float gain = 0.35f);
 };
-using AudioClipRef = std::shared_ptr<const AudioClip>;
+using SoundClipRef = std::shared_ptr<const SoundClip>;
 
 using VoiceId = std::uint64_t;  // 0: no voice
 
@@ -55,7 +55,7 @@ class AudioBackend {
     virtual ~AudioBackend() = default;
     virtual std::string_view name() const = 0;
     // A voice of the clip at a volume in [0, 1]; muted voices play silently.
-    virtual VoiceId play(const AudioClipRef& clip, float volume, bool loop, bool muted) = 0;
+    virtual VoiceId play(const SoundClipRef& clip, float volume, bool loop, bool muted) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void pause(VoiceId voice) = 0;
     virtual void resume(VoiceId voice) = 0;
@@ -87,7 +87,7 @@ class RecordingAudioBackend : public AudioBackend {
     static constexpr size_t kMaxEvents = 4096;  // oldest go first
 
     std::string_view name() const override { return "recording"; }
-    VoiceId play(const AudioClipRef& clip, float volume, bool loop, bool muted) override;
+    VoiceId play(const SoundClipRef& clip, float volume, bool loop, bool muted) override;
     void stop(VoiceId voice) override;
     void pause(VoiceId voice) override;
     void resume(VoiceId voice) override;
@@ -152,11 +152,11 @@ class AudioClock {
 
 // Plays its clip and any number of overlapping one-shots. Muting silences without stopping;
 // disabling the component or its object stops everything it plays.
-class AudioSource : public ComponentOf<AudioSource> {
+class SoundSource : public ComponentOf<SoundSource> {
   public:
-    AudioSource() { wantsUpdate = false; }
+    SoundSource() { wantsUpdate = false; }
 
-    AudioClipRef clip;
+    SoundClipRef clip;
     bool loop = false;
     bool playOnStart = true;
 
@@ -172,7 +172,7 @@ class AudioSource : public ComponentOf<AudioSource> {
     // Pauses the clip and the one-shots; play() or unPause() goes on from there.
     void pause();
     void unPause();
-    void playOneShot(const AudioClipRef& clip, float volumeScale = 1);
+    void playOneShot(const SoundClipRef& clip, float volumeScale = 1);
     // True while the clip (looping: until stopped) or any one-shot plays; false while paused.
     bool isPlaying() const;
     // Real seconds into the clip (0 when it is not playing).
@@ -184,7 +184,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   private:
     struct Voice {
         VoiceId id = 0;
-        AudioClipRef clip;
+        SoundClipRef clip;
         double endsAt = 0;
         double left = 0;  // while paused
         float scale = 1;
@@ -201,7 +201,7 @@ class AudioSource : public ComponentOf<AudioSource> {
     };
     double now() const;
     void prune();
-    VoiceId start(const AudioClipRef& c, float scale, bool loopIt, bool own);
+    VoiceId start(const SoundClipRef& c, float scale, bool loopIt, bool own);
     float effective(float scale) const;
     Voice* ownVoice();
 

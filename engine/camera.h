@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 
 namespace engine {
 
 class Camera : public ComponentOf<Camera> {
-public:
+  public:
     Camera() { wantsUpdate = false; }
 
     // The most recently created camera that still exists; null until one exists. A camera
@@ -39,7 +39,7 @@ public:
     void onCreate() override;
     void onDestroy() override;
 
-private:
+  private:
     std::optional<Vec3> position_;
     std::optional<float> size_;
     std::optional<Vec2> screen_;

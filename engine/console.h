@@ -14,7 +14,7 @@ struct ConsoleLine {
 };
 
 class Console {
-public:
+  public:
     static void info(std::string_view text);
     static void warning(std::string_view text);
     static void error(std::string_view text);

@@ -77,10 +77,10 @@ class AnimationPlayer : public ComponentOf<AnimationPlayer> {
 
 // A picture placed by its object's rect and drawn by the window like an image, ordered by
 // `sortingOrder` among sprites of the same canvas. It never takes pointer events.
-class SpriteRenderer : public ComponentOf<SpriteRenderer, Graphic> {
+class SpriteView : public ComponentOf<SpriteView, Drawable> {
   public:
-    SpriteRenderer() {
-        raycastTarget = false;
+    SpriteView() {
+        pointerTarget = false;
         wantsUpdate = false;
     }
     SpriteRef sprite;

@@ -32,70 +32,70 @@ void findCanvases(Object& o, std::vector<Object*>& out) {
     for (size_t i = 0; i < o.childCount(); ++i) findCanvases(*o.child(i), out);
 }
 
-void collectGraphics(Object& o, std::vector<Graphic*>& out) {
+void collectGraphics(Object& o, std::vector<Drawable*>& out) {
     if (!drawsSubtree(o)) return;
     for (auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()))
+        if (auto* g = dynamic_cast<Drawable*>(c.get()))
             if (g->isActiveAndEnabled()) out.push_back(g);
     for (size_t i = 0; i < o.childCount(); ++i) collectGraphics(*o.child(i), out);
 }
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : world_(world) {
+PointerInput::PointerInput(World& world) : world_(world) {
     hook_ = world_.addPhaseHook(FramePhase::Input, [this] { dispatch(); });
 }
 
-EventSystem::~EventSystem() {
+PointerInput::~PointerInput() {
     world_.removePhaseHook(hook_);
 }
 
-EventSystem& EventSystem::current() {
-    return World::current().service<EventSystem>();
+PointerInput& PointerInput::current() {
+    return World::current().service<PointerInput>();
 }
 
-void EventSystem::pointerDown(Vec2 p) {
+void PointerInput::pointerDown(Vec2 p) {
     queue_.push_back({Kind::Down, p});
 }
-void EventSystem::pointerMove(Vec2 p) {
+void PointerInput::pointerMove(Vec2 p) {
     queue_.push_back({Kind::Move, p});
 }
-void EventSystem::pointerUp(Vec2 p) {
+void PointerInput::pointerUp(Vec2 p) {
     queue_.push_back({Kind::Up, p});
 }
 
-std::vector<Graphic*> EventSystem::drawOrder() const {
+std::vector<Drawable*> PointerInput::drawOrder() const {
     std::vector<Object*> canvases;
     for (auto* list : {&world_.scene().roots(), &world_.scene().keptRoots()})
         for (auto& r : *list) findCanvases(*r, canvases);
     std::stable_sort(canvases.begin(), canvases.end(), [](Object* a, Object* b) {
         return a->getComponent<Canvas>()->sortingOrder < b->getComponent<Canvas>()->sortingOrder;
     });
-    std::vector<Graphic*> out;
+    std::vector<Drawable*> out;
     for (Object* c : canvases) collectGraphics(*c, out);
     return out;
 }
 
-std::vector<Object*> EventSystem::raycastAll(Vec2 p) const {
+std::vector<Object*> PointerInput::hitAll(Vec2 p) const {
     std::vector<Object*> hits;
     auto order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget) continue;
+        Drawable* g = *it;
+        if (!g->pointerTarget) continue;
         Object& o = *g->object();
-        if (!worldRect(o).contains(p) || !groupsBlockRaycasts(o)) continue;
+        if (!worldRect(o).contains(p) || !groupsBlockPointer(o)) continue;
         if (auto clip = clipRect(o); clip && !clip->contains(p)) continue;
         if (std::find(hits.begin(), hits.end(), &o) == hits.end()) hits.push_back(&o);
     }
     return hits;
 }
 
-Object* EventSystem::raycast(Vec2 p) const {
-    auto hits = raycastAll(p);
+Object* PointerInput::raycast(Vec2 p) const {
+    auto hits = hitAll(p);
     return hits.empty() ? nullptr : hits.front();
 }
 
-bool EventSystem::guiClicked(Rect rect) const {
+bool PointerInput::guiClicked(Rect rect) const {
     for (auto& c : guiClicks_)
         if (rect.contains(c.press) && rect.contains(c.release)) return true;
     return false;
@@ -103,13 +103,13 @@ bool EventSystem::guiClicked(Rect rect) const {
 
 // ---- dispatch ----------------------------------------------------------------------------------
 
-PointerHandler* EventSystem::live(const Handle<Component>& h) const {
+PointerHandler* PointerInput::live(const Handle<Component>& h) const {
     Component* c = h.get();
     if (!c || c->destroyed() || !c->isActiveAndEnabled()) return nullptr;
     return dynamic_cast<PointerHandler*>(c);
 }
 
-PointerEvent EventSystem::makeEvent(Vec2 p, Vec2 delta, Object* hit) const {
+PointerEvent PointerInput::makeEvent(Vec2 p, Vec2 delta, Object* hit) const {
     PointerEvent e;
     e.position = p;
     e.pressPosition = pressPos_;
@@ -117,12 +117,12 @@ PointerEvent EventSystem::makeEvent(Vec2 p, Vec2 delta, Object* hit) const {
     if (Component* c = pressHandler_.get()) e.pressTarget = c->object();
     if (dragging_)
         if (Component* c = dragHandler_.get()) e.dragTarget = c->object();
-    e.currentRaycast = hit;
+    e.underPointer = hit;
     e.dragging = dragging_;
     return e;
 }
 
-void EventSystem::dispatch() {
+void PointerInput::dispatch() {
     guiButtons_.clear();
     guiClicks_.clear();
     auto events = std::move(queue_);
@@ -151,7 +151,7 @@ void EventSystem::dispatch() {
     }
 }
 
-void EventSystem::down(Vec2 p) {
+void PointerInput::down(Vec2 p) {
     if (pressed_) cancelGesture();  // a release went missing
     pressed_ = true;
     dragging_ = false;
@@ -165,7 +165,7 @@ void EventSystem::down(Vec2 p) {
     }
 }
 
-void EventSystem::move(Vec2 p) {
+void PointerInput::move(Vec2 p) {
     Vec2 delta = p - lastPos_;
     if (!pressed_ || delta == Vec2{}) {
         lastPos_ = p;
@@ -187,7 +187,7 @@ void EventSystem::move(Vec2 p) {
     }
 }
 
-void EventSystem::up(Vec2 p) {
+void PointerInput::up(Vec2 p) {
     if (!pressed_) {
         lastPos_ = p;
         return;
@@ -214,14 +214,14 @@ void EventSystem::up(Vec2 p) {
     dragHandler_.reset();
 }
 
-void EventSystem::cancelGesture() {
+void PointerInput::cancelGesture() {
     Handle<Component> press = pressHandler_, drag = dragHandler_;
     bool wasDragging = dragging_;
     PointerEvent e = makeEvent(lastPos_, {}, raycast(lastPos_));
     if (auto* h = live(press)) h->onPointerUp(e);
     if (wasDragging)
         if (auto* h = live(drag)) {
-            PointerEvent d = makeEvent(lastPos_, {}, e.currentRaycast.get());
+            PointerEvent d = makeEvent(lastPos_, {}, e.underPointer.get());
             h->onEndDrag(d);
         }
     pressed_ = dragging_ = false;

@@ -5,7 +5,7 @@
 // Draw order: the canvases (objects with an enabled Canvas and no Canvas above them) sorted by
 // sortingOrder (stable, so ties keep tree order), each canvas's subtree in pre-order; later draws
 // on top. Hit testing walks that order backwards: a graphic is hit when it is a raycast target,
-// enabled, on an object active in the hierarchy, not under a canvas group with blocksRaycasts
+// enabled, on an object active in the hierarchy, not under a canvas group with blocksPointer
 // false, inside every scroll-view viewport above it, and its world rectangle holds the point.
 // Alpha plays no part (an invisible graphic still catches the pointer).
 //
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -33,21 +33,21 @@ struct PointerEvent {
     // the press, so the deltas of a drag add up to the way from the press point. Zero on down,
     // up, click and drag-end.
     Vec2 delta;
-    Handle<Object> pressTarget;     // object of the handler that took the press (may be empty)
-    Handle<Object> dragTarget;      // object of the drag handler while dragging
-    Handle<Object> currentRaycast;  // topmost object under the pointer now (may be empty)
+    Handle<Object> pressTarget;   // object of the handler that took the press (may be empty)
+    Handle<Object> dragTarget;    // object of the drag handler while dragging
+    Handle<Object> underPointer;  // topmost object under the pointer now (may be empty)
     bool dragging = false;
 };
 
-class EventSystem {
-public:
-    explicit EventSystem(World& world);
-    ~EventSystem();
-    EventSystem(const EventSystem&) = delete;
-    EventSystem& operator=(const EventSystem&) = delete;
+class PointerInput {
+  public:
+    explicit PointerInput(World& world);
+    ~PointerInput();
+    PointerInput(const PointerInput&) = delete;
+    PointerInput& operator=(const PointerInput&) = delete;
 
     // The current world's event system (made on first use).
-    static EventSystem& current();
+    static PointerInput& current();
 
     // Input, in canvas points; queued and dispatched in the next frame's input phase, in order.
     void pointerDown(Vec2 canvasPoint);
@@ -64,18 +64,18 @@ public:
     Vec2 pointerPosition() const { return lastPos_; }
 
     // Objects whose graphics are hit at the point, topmost first, each once.
-    std::vector<Object*> raycastAll(Vec2 canvasPoint) const;
+    std::vector<Object*> hitAll(Vec2 canvasPoint) const;
     Object* raycast(Vec2 canvasPoint) const;
     // Every graphic to draw (enabled, on objects active in the hierarchy), in draw order.
     // Pointers are valid until the scene changes.
-    std::vector<Graphic*> drawOrder() const;
+    std::vector<Drawable*> drawOrder() const;
 
     // Immediate-mode GUI support (see Gui in engine/ui.h).
     void addGuiButton(Rect rect, const std::string& label) { guiButtons_.push_back({rect, label}); }
     bool guiClicked(Rect rect) const;
     const std::vector<GuiButton>& guiButtons() const { return guiButtons_; }
 
-private:
+  private:
     enum class Kind { Down, Move, Up };
     struct Queued {
         Kind kind;

@@ -27,12 +27,12 @@ int depthOf(const Object* o) {
 
 // ---- group -------------------------------------------------------------------------------------
 
-LayoutGroup::LayoutGroup() {
+LayoutBase::LayoutBase() {
     wantsUpdate = false;
 }
 
 // A copy starts dirty and unregistered, and collects its own children on its first pass.
-LayoutGroup::LayoutGroup(const LayoutGroup& other)
+LayoutBase::LayoutBase(const LayoutBase& other)
     : Component(other),
       padding_(other.padding_),
       childAlignment_(other.childAlignment_),
@@ -41,9 +41,9 @@ LayoutGroup::LayoutGroup(const LayoutGroup& other)
       flexible_{other.flexible_[0], other.flexible_[1]} {}
 
 // The system holds handles, which read as empty once this is gone.
-LayoutGroup::~LayoutGroup() = default;
+LayoutBase::~LayoutBase() = default;
 
-void LayoutGroup::CalculateLayoutInputHorizontal() {
+void LayoutBase::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
     rectChildHandles_.clear();
     if (!object()) return;
@@ -53,7 +53,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     });
 }
 
-const std::vector<Object*>& LayoutGroup::rectChildren() const {
+const std::vector<Object*>& LayoutBase::rectChildren() const {
     bool stale = false;
     for (auto& h : rectChildHandles_)
         if (!h) {
@@ -68,59 +68,59 @@ const std::vector<Object*>& LayoutGroup::rectChildren() const {
     return rectChildren_;
 }
 
-float LayoutGroup::width() const {
+float LayoutBase::width() const {
     return object() ? rectSize(*object()).x : 0;
 }
-float LayoutGroup::height() const {
+float LayoutBase::height() const {
     return object() ? rectSize(*object()).y : 0;
 }
 
-void LayoutGroup::setDirty() {
+void LayoutBase::setDirty() {
     dirty_ = true;
 }
 
-void LayoutGroup::onCreate() {
+void LayoutBase::onCreate() {
     setDirty();
 }
 
-void LayoutGroup::onEnable() {
+void LayoutBase::onEnable() {
     setDirty();
     world().service<LayoutSystem>().registerGroup(this);
 }
 
-void LayoutGroup::onDisable() {
+void LayoutBase::onDisable() {
     // No new service at teardown just to leave it.
     if (auto* s = world().findService<LayoutSystem>()) s->unregisterGroup(this);
 }
 
-void LayoutGroup::onDestroy() {
+void LayoutBase::onDestroy() {
     if (auto* s = world().findService<LayoutSystem>()) s->unregisterGroup(this);
 }
 
-void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
-                                        int axis) {
+void LayoutBase::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
+                                       int axis) {
     if (!validAxis(axis)) return;
     min_[axis] = totalMin;
     preferred_[axis] = totalPreferred;
     flexible_[axis] = totalFlexible;
 }
 
-void LayoutGroup::SetChildAlongAxis(Object& child, int axis, float pos, float size) {
+void LayoutBase::SetChildAlongAxis(Object& child, int axis, float pos, float size) {
     if (!validAxis(axis)) return;
-    RectTransform& r = child.rect();
+    RectPlacement& r = child.rect();
     // Only this axis is touched, so a group that places one axis leaves the other alone.
     if (axis == 0) {
         r.anchorMin.x = r.anchorMax.x = 0;
-        r.sizeDelta.x = size;
+        r.sizeOffset.x = size;
         r.anchoredPosition.x = pos + size * r.pivot.x;
     } else {
         r.anchorMin.y = r.anchorMax.y = 1;
-        r.sizeDelta.y = size;
+        r.sizeOffset.y = size;
         r.anchoredPosition.y = -pos - size * (1 - r.pivot.y);
     }
 }
 
-float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+float LayoutBase::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
     if (!validAxis(axis)) return 0;
     float pad = static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
     float available = axis == 0 ? width() : height();
@@ -129,7 +129,7 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
     return lead + surplus * GetAlignmentOnAxis(axis);
 }
 
-float LayoutGroup::GetAlignmentOnAxis(int axis) const {
+float LayoutBase::GetAlignmentOnAxis(int axis) const {
     if (!validAxis(axis)) return 0;
     int a = static_cast<int>(childAlignment_);
     return static_cast<float>(axis == 0 ? a % 3 : a / 3) * 0.5f;
@@ -145,24 +145,24 @@ LayoutSystem::~LayoutSystem() {
     world_.removePhaseHook(hook_);
 }
 
-void LayoutSystem::registerGroup(LayoutGroup* g) {
+void LayoutSystem::registerGroup(LayoutBase* g) {
     if (!g) return;
     for (auto& h : groups_)
         if (h.get() == g) return;
     groups_.emplace_back(g);
 }
 
-void LayoutSystem::unregisterGroup(LayoutGroup* g) {
-    std::erase_if(groups_, [g](const Handle<LayoutGroup>& h) { return !h || h.get() == g; });
+void LayoutSystem::unregisterGroup(LayoutBase* g) {
+    std::erase_if(groups_, [g](const Handle<LayoutBase>& h) { return !h || h.get() == g; });
 }
 
 int LayoutSystem::runPass() {
-    std::erase_if(groups_, [](const Handle<LayoutGroup>& h) { return !h; });
+    std::erase_if(groups_, [](const Handle<LayoutBase>& h) { return !h; });
 
     // The core reports no child changes, so compare each group's active children with what it
     // saw last time.
     for (auto& h : groups_) {
-        LayoutGroup* g = h.get();
+        LayoutBase* g = h.get();
         if (!g->isActiveAndEnabled() || !g->object()) continue;
         auto& sig = g->childSignature_;
         size_t n = 0;
@@ -180,7 +180,7 @@ int LayoutSystem::runPass() {
     // Only groups dirty now run; whatever a step dirties waits for the next pass, so a group
     // that changes itself every time runs once per pass instead of looping.
     struct Due {
-        Handle<LayoutGroup> group;
+        Handle<LayoutBase> group;
         int depth;
     };
     std::vector<Due> due;
@@ -192,11 +192,11 @@ int LayoutSystem::runPass() {
 
     int ran = 0;
     for (auto& d : due) {
-        LayoutGroup* g = d.group.get();
+        LayoutBase* g = d.group.get();
         // An earlier group's step may have disabled or destroyed this one.
         if (!g || !g->isActiveAndEnabled()) continue;
         g->dirty_ = false;
-        Handle<LayoutGroup> alive(g);
+        Handle<LayoutBase> alive(g);
         g->CalculateLayoutInputHorizontal();
         if (alive) alive->SetLayoutHorizontal();
         if (alive) alive->CalculateLayoutInputVertical();

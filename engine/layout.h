@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/world.h"
 
 namespace engine {
 
-enum class TextAnchor {
+enum class ChildAlignment {
     UpperLeft,
     UpperCenter,
     UpperRight,
@@ -29,16 +29,16 @@ struct Padding {
     bool operator==(const Padding&) const = default;
 };
 
-class LayoutGroup : public Component {
-public:
-    LayoutGroup();
-    LayoutGroup(const LayoutGroup& other);
-    ~LayoutGroup() override;
+class LayoutBase : public Component {
+  public:
+    LayoutBase();
+    LayoutBase(const LayoutBase& other);
+    ~LayoutBase() override;
 
     Padding padding() const { return padding_; }
     void setPadding(Padding p) { setProperty(padding_, p); }
-    TextAnchor childAlignment() const { return childAlignment_; }
-    void setChildAlignment(TextAnchor a) { setProperty(childAlignment_, a); }
+    ChildAlignment childAlignment() const { return childAlignment_; }
+    void setChildAlignment(ChildAlignment a) { setProperty(childAlignment_, a); }
 
     // The four steps of the pass, overridden by concrete groups. The base's horizontal input
     // step collects the layout children afresh.
@@ -67,7 +67,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-protected:
+  protected:
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
     // Places the child along the axis at an inset from the left (axis 0) or top (axis 1) edge of
     // this rectangle with the given size; the child's anchors on that axis go to the upper-left
@@ -85,11 +85,11 @@ protected:
         setDirty();
     }
 
-private:
+  private:
     friend class LayoutSystem;
     static bool validAxis(int axis) { return axis == 0 || axis == 1; }
     Padding padding_;
-    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+    ChildAlignment childAlignment_ = ChildAlignment::UpperLeft;
     // Handles alongside the pointers, so a child destroyed after collection drops out.
     mutable std::vector<Object*> rectChildren_;
     std::vector<Handle<Object>> rectChildHandles_;
@@ -100,18 +100,18 @@ private:
 
 // Runs the layout pass in the Layout phase of each frame; tests can force one.
 class LayoutSystem {
-public:
+  public:
     explicit LayoutSystem(World& world);
     ~LayoutSystem();
-    void registerGroup(LayoutGroup* g);
-    void unregisterGroup(LayoutGroup* g);
+    void registerGroup(LayoutBase* g);
+    void unregisterGroup(LayoutBase* g);
     // Runs every dirty group once; returns how many ran.
     int runPass();
     size_t groupCount() const { return groups_.size(); }
 
-private:
+  private:
     World& world_;
-    std::vector<Handle<LayoutGroup>> groups_;
+    std::vector<Handle<LayoutBase>> groups_;
     int hook_ = 0;
 };
 

@@ -48,7 +48,9 @@ Entity::~Entity() {
     s.generation++;
     freeSlots().push_back(id_ - 1);
 }
-std::uint32_t Entity::entityGeneration() const { return slots()[id_ - 1].generation; }
+std::uint32_t Entity::entityGeneration() const {
+    return slots()[id_ - 1].generation;
+}
 void Entity::invalidateHandles() {
     auto& s = slots()[id_ - 1];
     if (s.alive) {
@@ -56,7 +58,9 @@ void Entity::invalidateHandles() {
         s.generation++;
     }
 }
-bool Entity::handlesValid() const { return slots()[id_ - 1].alive; }
+bool Entity::handlesValid() const {
+    return slots()[id_ - 1].alive;
+}
 Entity* Entity::lookup(std::uint32_t id, std::uint32_t generation) {
     auto& s = slots();
     if (id == 0 || id > s.size()) return nullptr;
@@ -76,19 +80,25 @@ const std::string& Component::name() const {
     return object_ ? object_->name() : none;
 }
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 std::uint64_t Component::startRoutine(Routine routine) {
     return world().scheduler().start(this, std::move(routine));
 }
-void Component::stopAllRoutines() { world().scheduler().stopRoutines(this); }
+void Component::stopAllRoutines() {
+    world().scheduler().stopRoutines(this);
+}
 std::uint64_t Component::invoke(std::function<void()> fn, float delay) {
     return world().scheduler().schedule(this, std::move(fn), delay);
 }
 std::uint64_t Component::invokeRepeating(std::function<void()> fn, float delay, float interval) {
     return world().scheduler().schedule(this, std::move(fn), delay, interval);
 }
-void Component::cancelInvokes() { world().scheduler().cancelCalls(this); }
+void Component::cancelInvokes() {
+    world().scheduler().cancelCalls(this);
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -126,7 +136,9 @@ void Component::refreshLive() {
 Object::Object(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 Object::~Object() = default;
 
-World& Object::world() const { return scene_->world(); }
+World& Object::world() const {
+    return scene_->world();
+}
 
 Object* Object::child(size_t index) const {
     return index < children_.size() ? children_[index].get() : nullptr;
@@ -184,7 +196,9 @@ void Object::setParent(Object* parent, int index) {
     refreshSubtree();
 }
 
-Object* Object::createChild(std::string name) { return scene_->createObject(std::move(name), this); }
+Object* Object::createChild(std::string name) {
+    return scene_->createObject(std::move(name), this);
+}
 
 bool Object::activeInHierarchy() const {
     for (const Object* o = this; o; o = o->parent_)
@@ -195,7 +209,8 @@ bool Object::activeInHierarchy() const {
 void Object::setActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;
-    if (parent_ && !parent_->activeInHierarchy()) return;  // nothing changes below an inactive parent
+    if (parent_ && !parent_->activeInHierarchy())
+        return;  // nothing changes below an inactive parent
     world().noteUpdateListChanged();
     refreshSubtree();
 }
@@ -235,8 +250,8 @@ void Object::removeComponent(Component* c) {
     world().scheduler().stopRoutines(c);
     world().scheduler().cancelCalls(c);
     c->invalidateHandles();
-    auto it = std::find_if(components_.begin(), components_.end(),
-                           [c](auto& p) { return p.get() == c; });
+    auto it =
+        std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != components_.end()) {
         scene_->deadComponents_.push_back(std::move(*it));
         components_.erase(it);
@@ -254,7 +269,9 @@ bool Object::sendMessage(std::string_view name) {
     return handled;
 }
 
-void Object::destroy() { scene_->destroyObject(this); }
+void Object::destroy() {
+    scene_->destroyObject(this);
+}
 
 void Object::destroy(float delaySeconds) {
     if (delaySeconds <= 0) {
@@ -282,7 +299,8 @@ void Object::markDestroyed() {
     for (auto& c : children_) c->markDestroyed();
 }
 
-// ---- delayed destroy -----------------------------------------------------------------------------
+// ---- delayed destroy
+// -----------------------------------------------------------------------------
 
 DelayedDestroyer::DelayedDestroyer(World& world) : world_(world) {
     hook_ = world_.addPhaseHook(FramePhase::Tweens, [this] { tick(); });

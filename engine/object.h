@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ class Routine;
 
 // Base of everything a handle can point at. Every entity gets a fresh id, copies included.
 class Entity {
-public:
+  public:
     Entity();
     Entity(const Entity&);
     Entity& operator=(const Entity&) { return *this; }
@@ -39,13 +39,13 @@ public:
 
     static Entity* lookup(std::uint32_t id, std::uint32_t generation);
 
-private:
+  private:
     std::uint32_t id_;
 };
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) { reset(target); }
@@ -73,7 +73,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     std::uint32_t id() const { return id_; }
 
-private:
+  private:
     std::uint32_t id_ = 0;
     std::uint32_t gen_ = 0;
 };
@@ -81,7 +81,7 @@ private:
 // Maps entities of a template to their copies, so a copied component can point its fields at
 // the copy's own children instead of the template's.
 class CloneMap {
-public:
+  public:
     void add(const Entity* from, Entity* to) { map_[from->entityId()] = to; }
     template <class T>
     void remap(Handle<T>& h) const {
@@ -94,12 +94,12 @@ public:
         for (auto& h : list) remap(h);
     }
 
-private:
+  private:
     std::unordered_map<std::uint32_t, Entity*> map_;
 };
 
 class Component : public Entity {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     ~Component() override;
@@ -145,7 +145,7 @@ public:
     // After a subtree was copied: point fields that referred into the template at the copy.
     virtual void remapReferences(const CloneMap& /*map*/) {}
 
-private:
+  private:
     friend class Object;
     friend class Scene;
     friend class World;
@@ -162,14 +162,14 @@ private:
 // Base for concrete components: supplies the copy used when a template object is copied.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 };
 
 class Object : public Entity {
-public:
+  public:
     Object(Scene* scene, std::string name);
     ~Object() override;
     Object(const Object&) = delete;
@@ -247,14 +247,14 @@ public:
     void destroy();
     void destroy(float delaySeconds);
 
-    RectTransform& rect() { return rect_; }
-    const RectTransform& rect() const { return rect_; }
+    RectPlacement& rect() { return rect_; }
+    const RectPlacement& rect() const { return rect_; }
 
     // Survives scene loads (root objects only; a child is moved to the root first).
     void keepOnLoad();
     bool keptOnLoad() const { return kept_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     friend class World;
@@ -275,7 +275,7 @@ private:
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    RectTransform rect_;
+    RectPlacement rect_;
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool kept_ = false;

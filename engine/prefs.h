@@ -17,7 +17,7 @@ namespace engine {
 class PrefsFile;  // the SQLite side, private to prefs.cpp
 
 class Prefs {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
 
     Prefs();  // in memory only (tests)
@@ -49,7 +49,7 @@ public:
     void tick(double realDelta);
     double autosaveInterval = 3.0;
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

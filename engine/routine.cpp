@@ -38,7 +38,9 @@ void WaitUntil::await_suspend(Routine::HandleType h) const {
     w.until = predicate;
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& e : entries_)
@@ -49,8 +51,7 @@ void Scheduler::clear() {
 TaskId Scheduler::start(Component* owner, Routine routine) {
     auto h = routine.release();
     if (!h) return 0;
-    if (!owner || owner->destroyed() || !owner->object() ||
-        !owner->object()->activeInHierarchy()) {
+    if (!owner || owner->destroyed() || !owner->object() || !owner->object()->activeInHierarchy()) {
         Console::warning("a routine cannot start on an inactive or destroyed object");
         h.destroy();
         return 0;

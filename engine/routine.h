@@ -17,13 +17,13 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Unt
 
 struct Wait {
     WaitKind kind = WaitKind::None;
-    double due = 0;           // game or real seconds, by kind
-    std::int64_t frame = 0;   // frame the wait began in
+    double due = 0;          // game or real seconds, by kind
+    std::int64_t frame = 0;  // frame the wait began in
     std::function<bool()> until;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         Wait wait;
         Routine get_return_object() {
@@ -57,7 +57,7 @@ public:
         return h;
     }
 
-private:
+  private:
     HandleType h_;
 };
 
@@ -91,7 +91,7 @@ struct WaitUntil : WaitBase {  // polled once a frame, whatever the time scale
 using TaskId = std::uint64_t;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(World& world) : world_(world) {}
     ~Scheduler();
 
@@ -109,7 +109,7 @@ public:
     void runEndOfFrame();  // end-of-frame phase
     void clear();
 
-private:
+  private:
     struct Entry {
         TaskId id = 0;
         Handle<Component> owner;

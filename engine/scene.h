@@ -12,7 +12,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(World& world) : world_(world) {}
     ~Scene();
     World& world() const { return world_; }
@@ -45,7 +45,7 @@ public:
     // While building, objects and components get no hooks; the loader runs them afterwards.
     bool building() const { return building_; }
 
-private:
+  private:
     friend class Object;
     friend class World;
     friend class Component;

@@ -70,29 +70,29 @@ float ease(Ease curve, float t) {
 
 // ---- tween components --------------------------------------------------------------------------
 
-void Tweener::addOnFinished(std::function<void()> fn) {
+void UiTween::addOnFinished(std::function<void()> fn) {
     if (!fn) return;
     onFinished.push_back([fn = std::move(fn)](Object*) { fn(); });
 }
 
-void Tweener::setFactor(float f) {
+void UiTween::setFactor(float f) {
     factor_ = clamp01(f);
     sample(factor_);
 }
 
-void Tweener::sample(float f) {
+void UiTween::sample(float f) {
     if (!object()) return;
     float t = clamp01(f);
     apply(curve ? curve(t) : ease(easing, t));
 }
 
-void Tweener::ResetToBeginning() {
+void UiTween::ResetToBeginning() {
     factor_ = 0;
     delayArmed_ = true;
     sample(0);
 }
 
-void Tweener::Play(bool forward) {
+void UiTween::Play(bool forward) {
     direction_ = forward ? 1.0f : -1.0f;
     if (!playing_) delayArmed_ = true;
     playing_ = true;
@@ -103,7 +103,7 @@ void Tweener::Play(bool forward) {
     if (isActiveAndEnabled() && !registered_.on) world().service<TweenRunner>().add(this);
 }
 
-void Tweener::onEnable() {
+void UiTween::onEnable() {
     if (playOnEnable && !inPlay_ && !playing_) {
         direction_ = 1;
         playing_ = true;
@@ -112,7 +112,7 @@ void Tweener::onEnable() {
     if (playing_ && !registered_.on) world().service<TweenRunner>().add(this);
 }
 
-void Tweener::advance(float dt) {
+void UiTween::advance(float dt) {
     if (delayArmed_) {
         delayLeft_ = delay;
         delayArmed_ = false;
@@ -155,11 +155,11 @@ void Tweener::advance(float dt) {
     sample(factor_);
 }
 
-void Tweener::finish() {
+void UiTween::finish() {
     sample(factor_);
     playing_ = false;
     setEnabled(false);
-    Handle<Tweener> self(this);
+    Handle<UiTween> self(this);
     Handle<Object> target(object());
     auto callbacks = onFinished;  // a callback may change the list
     for (auto& cb : callbacks) {
@@ -168,30 +168,30 @@ void Tweener::finish() {
     }
 }
 
-void TweenPosition::apply(float e) {
+void PositionTween::apply(float e) {
     Vec3 p = lerp(from, to, e);
     setLocalPosition(*object(), {p.x, p.y});
     object()->rect().localZ = p.z;
 }
 
-void TweenScale::apply(float e) {
+void ScaleTween::apply(float e) {
     object()->rect().localScale = lerp(from, to, e);
 }
 
-void TweenRotation::apply(float e) {
+void RotationTween::apply(float e) {
     object()->rect().localRotation = lerp(from, to, e);
 }
 
-void TweenAlpha::apply(float e) {
+void AlphaTween::apply(float e) {
     float a = clamp01(lerp(from, to, e));
-    if (auto* group = object()->getComponent<CanvasGroup>())
+    if (auto* group = object()->getComponent<FadeGroup>())
         group->alpha = a;
-    else if (auto* g = object()->getComponent<Graphic>())
+    else if (auto* g = object()->getComponent<Drawable>())
         g->color.a = a;
 }
 
-void TweenColor::apply(float e) {
-    auto* g = object()->getComponent<Graphic>();
+void ColorTween::apply(float e) {
+    auto* g = object()->getComponent<Drawable>();
     if (!g) return;
     g->color = {clamp01(lerp(from.r, to.r, e)), clamp01(lerp(from.g, to.g, e)),
                 clamp01(lerp(from.b, to.b, e)), clamp01(lerp(from.a, to.a, e))};
@@ -207,7 +207,7 @@ TweenRunner::~TweenRunner() {
     world_.removePhaseHook(hook_);
 }
 
-void TweenRunner::add(Tweener* t) {
+void TweenRunner::add(UiTween* t) {
     t->registered_.on = true;
     components_.emplace_back(t);
 }
@@ -317,7 +317,7 @@ void TweenRunner::tick() {
     // Components: those that stopped or were disabled leave the list here.
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        Tweener* t = components_[i].get();
+        UiTween* t = components_[i].get();
         if (t && t->isActiveAndEnabled() && t->playing_) {
             t->advance(t->ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime);
             continue;
@@ -325,7 +325,7 @@ void TweenRunner::tick() {
         if (t) t->registered_.on = false;
         components_[i].reset();
     }
-    std::erase_if(components_, [](const Handle<Tweener>& h) { return h.id() == 0; });
+    std::erase_if(components_, [](const Handle<UiTween>& h) { return h.id() == 0; });
 
     // Value tweens. Callbacks may start or kill tweens; new ones wait for the next frame.
     n = entries_.size();

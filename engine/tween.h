@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 
 namespace engine {
 
@@ -23,9 +23,9 @@ enum class TweenStyle { Once, Loop, PingPong };
 // `duration` seconds (or back, when playing in reverse) and the subclass applies the value.
 // A Once tween that reaches its end applies the end value, disables itself and calls the
 // finished callbacks once.
-class Tweener : public Component {
+class UiTween : public Component {
   public:
-    Tweener() { wantsUpdate = false; }
+    UiTween() { wantsUpdate = false; }
 
     float duration = 1;
     float delay = 0;  // seconds before the value starts moving, each time a play begins
@@ -85,7 +85,7 @@ class Tweener : public Component {
 };
 
 // Local position of the object's rect (z goes to its depth).
-class TweenPosition : public ComponentOf<TweenPosition, Tweener> {
+class PositionTween : public ComponentOf<PositionTween, UiTween> {
   public:
     Vec3 from, to;
 
@@ -94,7 +94,7 @@ class TweenPosition : public ComponentOf<TweenPosition, Tweener> {
 };
 
 // Local scale.
-class TweenScale : public ComponentOf<TweenScale, Tweener> {
+class ScaleTween : public ComponentOf<ScaleTween, UiTween> {
   public:
     Vec3 from{1, 1, 1}, to{1, 1, 1};
 
@@ -103,7 +103,7 @@ class TweenScale : public ComponentOf<TweenScale, Tweener> {
 };
 
 // Rotation about the view axis, in degrees.
-class TweenRotation : public ComponentOf<TweenRotation, Tweener> {
+class RotationTween : public ComponentOf<RotationTween, UiTween> {
   public:
     float from = 0, to = 0;
 
@@ -112,7 +112,7 @@ class TweenRotation : public ComponentOf<TweenRotation, Tweener> {
 };
 
 // Alpha of the object's canvas group when it has one, else the colour alpha of its graphic.
-class TweenAlpha : public ComponentOf<TweenAlpha, Tweener> {
+class AlphaTween : public ComponentOf<AlphaTween, UiTween> {
   public:
     float from = 1, to = 1;
 
@@ -121,7 +121,7 @@ class TweenAlpha : public ComponentOf<TweenAlpha, Tweener> {
 };
 
 // Colour of the object's graphic.
-class TweenColor : public ComponentOf<TweenColor, Tweener> {
+class ColorTween : public ComponentOf<ColorTween, UiTween> {
   public:
     Color from, to;
 
@@ -159,7 +159,7 @@ class TweenRunner {
     size_t size() const;
 
     // Internal: lists a tween component that became enabled.
-    void add(Tweener* t);
+    void add(UiTween* t);
 
   private:
     enum class Kind { Position, Scale };
@@ -183,7 +183,7 @@ class TweenRunner {
 
     World& world_;
     int hook_ = 0;
-    std::vector<Handle<Tweener>> components_;
+    std::vector<Handle<UiTween>> components_;
     std::vector<Entry> entries_;
     Id nextId_ = 1;
 };

@@ -17,7 +17,7 @@ Vec2 g_canvasSize{540, 960};
 Vec2 mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
-Vec2 scaleOf(const RectTransform& r) {
+Vec2 scaleOf(const RectPlacement& r) {
     return {r.localScale.x, r.localScale.y};
 }
 
@@ -52,7 +52,7 @@ Space spaceOf(const Object* parent) {
 }
 
 Frame frameIn(const Object& o, const Space& s) {
-    const RectTransform& r = o.rect();
+    const RectPlacement& r = o.rect();
     Frame f;
     if (isRootCanvas(o)) {
         f.size = s.size;
@@ -60,7 +60,7 @@ Frame frameIn(const Object& o, const Space& s) {
     } else {
         Vec2 aMin = mul(r.anchorMin, s.size), aMax = mul(r.anchorMax, s.size);
         Vec2 span = aMax - aMin;
-        f.size = span + r.sizeDelta;
+        f.size = span + r.sizeOffset;
         f.pivotInParent = aMin + mul(span, r.pivot) + r.anchoredPosition;
     }
     f.pivotWorld = s.origin + mul(s.scale, f.pivotInParent);
@@ -121,14 +121,14 @@ Vec2 lossyScale(const Object& o) {
 Vec2 rectSize(const Object& o) {
     if (isRootCanvas(o)) return g_canvasSize;
     Vec2 parentSize = o.parent() ? rectSize(*o.parent()) : g_canvasSize;
-    const RectTransform& r = o.rect();
-    return mul(r.anchorMax - r.anchorMin, parentSize) + r.sizeDelta;
+    const RectPlacement& r = o.rect();
+    return mul(r.anchorMax - r.anchorMin, parentSize) + r.sizeOffset;
 }
 
 void setRectSize(Object& o, Vec2 size) {
     Vec2 parentSize = o.parent() ? rectSize(*o.parent()) : g_canvasSize;
-    RectTransform& r = o.rect();
-    r.sizeDelta = size - mul(r.anchorMax - r.anchorMin, parentSize);
+    RectPlacement& r = o.rect();
+    r.sizeOffset = size - mul(r.anchorMax - r.anchorMin, parentSize);
 }
 
 Vec2 canvasSize() {
@@ -143,22 +143,22 @@ void setCanvasSize(Vec2 size) {
 float groupAlpha(const Object& o) {
     float a = 1;
     for (const Object* at = &o; at; at = at->parent())
-        for (auto* g : at->getComponents<CanvasGroup>())
+        for (auto* g : at->getComponents<FadeGroup>())
             if (g->enabled()) a *= g->alpha;
     return a;
 }
 
 bool groupsInteractable(const Object& o) {
     for (const Object* at = &o; at; at = at->parent())
-        for (auto* g : at->getComponents<CanvasGroup>())
+        for (auto* g : at->getComponents<FadeGroup>())
             if (g->enabled() && !g->interactable) return false;
     return true;
 }
 
-bool groupsBlockRaycasts(const Object& o) {
+bool groupsBlockPointer(const Object& o) {
     for (const Object* at = &o; at; at = at->parent())
-        for (auto* g : at->getComponents<CanvasGroup>())
-            if (g->enabled() && !g->blocksRaycasts) return false;
+        for (auto* g : at->getComponents<FadeGroup>())
+            if (g->enabled() && !g->blocksPointer) return false;
     return true;
 }
 
@@ -283,13 +283,13 @@ void ScrollView::onDrag(PointerEvent& e) {
 }
 
 bool Gui::button(Rect screenRect, const std::string& label) {
-    auto& es = EventSystem::current();
+    auto& es = PointerInput::current();
     es.addGuiButton(screenRect, label);
     return es.guiClicked(screenRect);
 }
 
 const std::vector<GuiButton>& Gui::frameButtons() {
-    return EventSystem::current().guiButtons();
+    return PointerInput::current().guiButtons();
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ void setLocalPosition(Object& o, Vec2 p);
 Vec2 lossyScale(const Object& o);
 // Size of the object's own rectangle (before scale).
 Vec2 rectSize(const Object& o);
-// Sets the size keeping the anchors (changes sizeDelta).
+// Sets the size keeping the anchors (changes sizeOffset).
 void setRectSize(Object& o, Vec2 size);
 // Size of a canvas when its object has no parent; the window and tests set it.
 // Process-wide (default 540x960); tests that change it put it back.
@@ -49,8 +49,8 @@ void setCanvasSize(Vec2 size);
 float groupAlpha(const Object& o);
 // False when an enabled canvas group on the object or an ancestor has interactable false.
 bool groupsInteractable(const Object& o);
-// False when an enabled canvas group on the object or an ancestor has blocksRaycasts false.
-bool groupsBlockRaycasts(const Object& o);
+// False when an enabled canvas group on the object or an ancestor has blocksPointer false.
+bool groupsBlockPointer(const Object& o);
 // The viewport rectangle that clips the object: the intersection of the world rectangles of the
 // scroll views above it (not its own). Empty when nothing clips it.
 std::optional<Rect> clipRect(const Object& o);
@@ -58,19 +58,19 @@ std::optional<Rect> clipRect(const Object& o);
 // ---- components --------------------------------------------------------------------------------
 
 // Objects with an enabled Canvas and no Canvas above them are the drawn canvases (see
-// EventSystem::drawOrder in engine/input.h); graphics outside every canvas are not drawn.
+// PointerInput::drawOrder in engine/input.h); graphics outside every canvas are not drawn.
 class Canvas : public ComponentOf<Canvas> {
-public:
+  public:
     Canvas() { wantsUpdate = false; }
     int sortingOrder = 0;  // higher draws later (on top)
 };
 
-// Alpha multiplies into everything below; blocksRaycasts false makes the subtree unhittable.
-class CanvasGroup : public ComponentOf<CanvasGroup> {
-public:
-    CanvasGroup() { wantsUpdate = false; }
+// Alpha multiplies into everything below; blocksPointer false makes the subtree unhittable.
+class FadeGroup : public ComponentOf<FadeGroup> {
+  public:
+    FadeGroup() { wantsUpdate = false; }
     float alpha = 1;
-    bool blocksRaycasts = true;
+    bool blocksPointer = true;
     bool interactable = true;
 };
 
@@ -84,15 +84,15 @@ struct Sprite {
 using SpriteRef = std::shared_ptr<const Sprite>;
 SpriteRef makeSprite(std::string name, std::string label = {}, Color color = {0.6f, 0.6f, 0.6f, 1});
 
-class Graphic : public Component {
-public:
-    Graphic() { wantsUpdate = false; }
+class Drawable : public Component {
+  public:
+    Drawable() { wantsUpdate = false; }
     Color color{1, 1, 1, 1};
-    bool raycastTarget = true;
+    bool pointerTarget = true;
 };
 
-class Image : public ComponentOf<Image, Graphic> {
-public:
+class Image : public ComponentOf<Image, Drawable> {
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial };
     SpriteRef sprite;
@@ -102,29 +102,29 @@ public:
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v);  // clamped to [0, 1]; not-a-number reads as 0
 
-private:
+  private:
     float fillAmount_ = 1;
 };
 
-class RawImage : public ComponentOf<RawImage, Graphic> {
-public:
+class TextureImage : public ComponentOf<TextureImage, Drawable> {
+  public:
     SpriteRef texture;
 };
 
-class Text : public ComponentOf<Text, Graphic> {
-public:
+class Text : public ComponentOf<Text, Drawable> {
+  public:
     enum class Align { Left, Center, Right };
     std::string text;
     int fontSize = 28;
     Align align = Align::Center;
     bool bold = false;
-    Text() { raycastTarget = false; }
+    Text() { pointerTarget = false; }
 };
 
 // Listeners called in the order added. Bind targets through handles so a listener whose
 // target is gone does nothing.
 class ClickEvent {
-public:
+  public:
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void removeAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
@@ -147,7 +147,7 @@ public:
         });
     }
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 
@@ -155,7 +155,7 @@ struct PointerEvent;
 
 // Components that take pointer and drag events implement the ones they need.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual bool handlesPointer() const { return true; }
     virtual void onPointerDown(PointerEvent&) {}
@@ -168,7 +168,7 @@ public:
 };
 
 class Button : public ComponentOf<Button>, public PointerHandler {
-public:
+  public:
     Button() { wantsUpdate = false; }
     ClickEvent onClick;
     bool interactable = true;
@@ -181,10 +181,10 @@ public:
 };
 
 class Toggle : public ComponentOf<Toggle>, public PointerHandler {
-public:
+  public:
     Toggle() { wantsUpdate = false; }
     bool isOn() const { return isOn_; }
-    void setIsOn(bool on);  // calls the listeners on a change
+    void setIsOn(bool on);               // calls the listeners on a change
     void setIsOnWithoutNotify(bool on);  // shows or hides the checkmark, calls no listener
     bool interactable = true;
     Handle<Object> checkmark;  // shown while on
@@ -196,7 +196,7 @@ public:
     void onCreate() override { showCheckmark(); }
     void remapReferences(const CloneMap& m) override { m.remap(checkmark); }
 
-private:
+  private:
     void showCheckmark();
     bool isOn_ = false;
 };
@@ -207,7 +207,7 @@ private:
 // than the viewport sits at the top. The content is placed on every update and every drag, so it
 // may grow at any time. Graphics below the viewport are clipped to it (see clipRect).
 class ScrollView : public ComponentOf<ScrollView>, public PointerHandler {
-public:
+  public:
     Handle<Object> content;
     float verticalPosition = 1;  // 1 top, 0 bottom
     // How far the content reaches beyond the viewport (0 when it fits).
@@ -231,10 +231,10 @@ struct GuiButton {
 // Immediate-mode GUI: a button drawn this frame; returns true on the frame it was clicked.
 // Called from update hooks. The rectangle is in canvas space (lower-left origin, y up, like
 // every Rect). A click is a press and a release both inside the rectangle, fed through the
-// EventSystem of the current world; it is seen during the frame whose input phase dispatched the
-// release. These clicks do not depend on EventSystem::enabled, nor on what the UI below hit.
+// PointerInput of the current world; it is seen during the frame whose input phase dispatched the
+// release. These clicks do not depend on PointerInput::enabled, nor on what the UI below hit.
 class Gui {
-public:
+  public:
     static bool button(Rect screenRect, const std::string& label);
     // The buttons registered since this frame's input phase, in call order (for the renderer,
     // which draws them above every canvas).

@@ -24,23 +24,41 @@ World::~World() {
     if (g_current == this) g_current = previous_;
 }
 
-World& World::current() { return *g_current; }
-World* World::currentOrNull() { return g_current; }
-void World::makeCurrent() { g_current = this; }
+World& World::current() {
+    return *g_current;
+}
+World* World::currentOrNull() {
+    return g_current;
+}
+void World::makeCurrent() {
+    g_current = this;
+}
 
-float Time::deltaTime() { return World::current().timeState().deltaTime; }
-float Time::unscaledDeltaTime() { return World::current().timeState().unscaledDeltaTime; }
-float Time::timeScale() { return World::current().timeState().timeScale; }
+float Time::deltaTime() {
+    return World::current().timeState().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return World::current().timeState().unscaledDeltaTime;
+}
+float Time::timeScale() {
+    return World::current().timeState().timeScale;
+}
 void Time::setTimeScale(float scale) {
     World::current().timeState().timeScale = scale > 0 ? scale : 0.0f;
 }
-double Time::time() { return World::current().timeState().time; }
-double Time::unscaledTime() { return World::current().timeState().unscaledTime; }
+double Time::time() {
+    return World::current().timeState().time;
+}
+double Time::unscaledTime() {
+    return World::current().timeState().unscaledTime;
+}
 double Time::timeSinceLevelLoad() {
     auto& t = World::current().timeState();
     return t.time - t.levelLoadTime;
 }
-std::int64_t Time::frameCount() { return World::current().timeState().frameCount; }
+std::int64_t Time::frameCount() {
+    return World::current().timeState().frameCount;
+}
 
 void World::registerScene(std::string name, SceneBuilder builder) {
     builders_[std::move(name)] = std::move(builder);

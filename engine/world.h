@@ -30,7 +30,7 @@ struct TimeState {
 
 // Frame time and time scale of the current world.
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float timeScale();
@@ -42,7 +42,7 @@ public:
 };
 
 class World {
-public:
+  public:
     using SceneBuilder = std::function<void(Scene&)>;
 
     World();
@@ -83,7 +83,8 @@ public:
     T& service() {
         auto it = services_.find(std::type_index(typeid(T)));
         if (it == services_.end()) {
-            auto holder = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
+            auto holder =
+                std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
             it = services_.emplace(std::type_index(typeid(T)), holder).first;
             serviceOrder_.push_back(holder);
         }
@@ -99,7 +100,7 @@ public:
     void queueStart(Component* c);
     void noteUpdateListChanged() { updateListDirty_ = true; }
 
-private:
+  private:
     friend class Scene;
     void runPhase(FramePhase phase);
     void runStarts(bool sortByOrder);
@@ -131,11 +132,11 @@ private:
 
 // Destroys objects after a delay in game seconds.
 class DelayedDestroyer {
-public:
+  public:
     explicit DelayedDestroyer(World& world);
     void add(Handle<Object> target, float delay);
 
-private:
+  private:
     void tick();
     struct Pending {
         Handle<Object> target;
@@ -147,7 +148,9 @@ private:
 };
 
 // The current world's preference store.
-inline Prefs& prefs() { return World::current().prefs(); }
+inline Prefs& prefs() {
+    return World::current().prefs();
+}
 
 // Destroys a newcomer when an instance of its type already exists (first one wins). Returns true
 // when `self` holds the instance afterwards.

@@ -18,9 +18,9 @@ namespace {
 constexpr int kChannels = 32;
 
 // A WAV file in memory, so the mixer converts the clip to whatever format the device got.
-std::vector<Uint8> wavBytes(const AudioClip& clip) {
+std::vector<Uint8> wavBytes(const SoundClip& clip) {
     const Uint32 dataSize = static_cast<Uint32>(clip.samples.size() * sizeof(std::int16_t));
-    const Uint32 rate = AudioClip::kSampleRate;
+    const Uint32 rate = SoundClip::kSampleRate;
     std::vector<Uint8> out(44 + dataSize);
     Uint8* p = out.data();
     auto put = [&p](const void* src, size_t n) {
@@ -81,7 +81,7 @@ class SdlAudioBackend : public AudioBackend {
 
     std::string_view name() const override { return "sdl"; }
 
-    VoiceId play(const AudioClipRef& clip, float volume, bool loop, bool muted) override {
+    VoiceId play(const SoundClipRef& clip, float volume, bool loop, bool muted) override {
         VoiceId id = newVoiceId();
         Mix_Chunk* chunk = clip ? chunkFor(clip) : nullptr;
         if (!chunk) return id;  // a clip without samples plays silently
@@ -161,7 +161,7 @@ class SdlAudioBackend : public AudioBackend {
         bool paused = false;
     };
     struct Cached {
-        AudioClipRef clip;  // keeps the key alive
+        SoundClipRef clip;  // keeps the key alive
         Mix_Chunk* chunk = nullptr;
     };
 
@@ -183,7 +183,7 @@ class SdlAudioBackend : public AudioBackend {
         return -1;
     }
 
-    Mix_Chunk* chunkFor(const AudioClipRef& clip) {
+    Mix_Chunk* chunkFor(const SoundClipRef& clip) {
         auto it = chunks_.find(clip.get());
         if (it != chunks_.end()) return it->second.chunk;
         Mix_Chunk* chunk = nullptr;
@@ -200,7 +200,7 @@ class SdlAudioBackend : public AudioBackend {
     }
 
     std::vector<Channel> channels_;
-    std::unordered_map<const AudioClip*, Cached> chunks_;
+    std::unordered_map<const SoundClip*, Cached> chunks_;
     bool open_ = false;
     bool paused_ = false;
     bool warnedFull_ = false;

@@ -413,7 +413,7 @@ void SdlDrawer::drawImage(const Image& img, float alpha) {
     drawPiece(p);
 }
 
-void SdlDrawer::drawRawImage(const RawImage& img, float alpha) {
+void SdlDrawer::drawRawImage(const TextureImage& img, float alpha) {
     Piece p;
     p.rect = worldRect(*img.object());
     p.color = toSdl(img.color, alpha);
@@ -484,7 +484,7 @@ void SdlDrawer::drawGuiButton(const GuiButton& b) {
     drawPiece(t);
 }
 
-void SdlDrawer::drawSprite(const SpriteRenderer& sr, float alpha) {
+void SdlDrawer::drawSprite(const SpriteView& sr, float alpha) {
     Piece p;
     p.rect = worldRect(*sr.object());
     p.color = toSdl(sr.color, alpha);
@@ -528,16 +528,16 @@ const Object* rootCanvasOf(const Object& o) {
 
 // Sprite renderers take their places in the draw order sorted by their own sorting order, among
 // the sprites of the same canvas; other graphics keep theirs.
-void SdlDrawer::sortSprites(std::vector<Graphic*>& order) {
+void SdlDrawer::sortSprites(std::vector<Drawable*>& order) {
     size_t begin = 0;
     while (begin < order.size()) {
         const Object* canvas = rootCanvasOf(*order[begin]->object());
         size_t end = begin + 1;
         while (end < order.size() && rootCanvasOf(*order[end]->object()) == canvas) ++end;
         std::vector<size_t> slots;
-        std::vector<SpriteRenderer*> sprites;
+        std::vector<SpriteView*> sprites;
         for (size_t i = begin; i < end; ++i)
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(order[i])) {
+            if (auto* sr = dynamic_cast<SpriteView*>(order[i])) {
                 slots.push_back(i);
                 sprites.push_back(sr);
             }
@@ -579,11 +579,11 @@ void SdlDrawer::draw(World& world) {
 
     World* outer = World::currentOrNull();
     world.makeCurrent();
-    std::vector<Graphic*> order = world.service<EventSystem>().drawOrder();
+    std::vector<Drawable*> order = world.service<PointerInput>().drawOrder();
     if (std::count_if(order.begin(), order.end(),
-                      [](Graphic* g) { return dynamic_cast<SpriteRenderer*>(g); }) > 1)
+                      [](Drawable* g) { return dynamic_cast<SpriteView*>(g); }) > 1)
         sortSprites(order);
-    for (Graphic* g : order) {
+    for (Drawable* g : order) {
         if (!g || !g->isActiveAndEnabled()) continue;
         const Object& o = *g->object();
         const float alpha = groupAlpha(o);
@@ -591,11 +591,11 @@ void SdlDrawer::draw(World& world) {
         if (!applyClip(o)) continue;
         if (auto* img = dynamic_cast<const Image*>(g))
             drawImage(*img, alpha);
-        else if (auto* raw = dynamic_cast<const RawImage*>(g))
+        else if (auto* raw = dynamic_cast<const TextureImage*>(g))
             drawRawImage(*raw, alpha);
         else if (auto* text = dynamic_cast<const Text*>(g))
             drawText(*text, alpha);
-        else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(g))
+        else if (auto* sprite = dynamic_cast<const SpriteView*>(g))
             drawSprite(*sprite, alpha);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

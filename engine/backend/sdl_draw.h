@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/ui.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -16,7 +16,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class World;
-class SpriteRenderer;
+class SpriteView;
 
 // Canvas point <-> target pixel (the renderer's logical size), y flipped.
 Vec2 canvasToTarget(Vec2 canvasPoint, Vec2 targetSize, Vec2 canvas);
@@ -57,12 +57,12 @@ class SdlDrawer {
     };
     struct Piece;
     void drawImage(const Image& img, float alpha);
-    void drawRawImage(const RawImage& img, float alpha);
+    void drawRawImage(const TextureImage& img, float alpha);
     void drawText(const Text& text, float alpha);
     void drawGuiButton(const GuiButton& b);
-    void drawSprite(const SpriteRenderer& sprite, float alpha);
+    void drawSprite(const SpriteView& sprite, float alpha);
     void drawParticleMarkers(World& world);
-    static void sortSprites(std::vector<Graphic*>& order);
+    static void sortSprites(std::vector<Drawable*>& order);
     void drawPiece(const Piece& p);
     void drawRadial(const Piece& p, float amount);
     bool applyClip(const Object& o);

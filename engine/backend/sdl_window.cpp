@@ -112,7 +112,7 @@ void SdlWindow::reportPause() {
 bool SdlWindow::pumpEvents() {
     World* outer = World::currentOrNull();
     world_.makeCurrent();
-    EventSystem& input = world_.service<EventSystem>();
+    PointerInput& input = world_.service<PointerInput>();
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

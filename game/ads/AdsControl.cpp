@@ -23,7 +23,9 @@ void AdsControl::PlayDelegateRewardVideo(std::function<void(bool)> callback) {
     if (rewardAvailable && callback) callback(true);
 }
 
-void AdsControl::ShowInterialAds() { ++interstitialCalls; }
+void AdsControl::ShowInterialAds() {
+    ++interstitialCalls;
+}
 
 void AdsControl::HideBanner() {
     ++hideBannerCalls;

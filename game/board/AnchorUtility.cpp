@@ -2,7 +2,7 @@
 
 namespace Corvantis {
 
-void AnchorUtility::SetAnchor(engine::RectTransform& source, AnchorPreset allign, int offsetX,
+void AnchorUtility::SetAnchor(engine::RectPlacement& source, AnchorPreset allign, int offsetX,
                               int offsetY) {
     source.anchoredPosition = {static_cast<float>(offsetX), static_cast<float>(offsetY)};
 
@@ -65,7 +65,7 @@ void AnchorUtility::SetAnchor(engine::RectTransform& source, AnchorPreset allign
     }
 }
 
-void AnchorUtility::SetPivot(engine::RectTransform& source, PivotPreset preset) {
+void AnchorUtility::SetPivot(engine::RectPlacement& source, PivotPreset preset) {
     switch (preset) {
         case PivotPreset::TopLeft:
             source.pivot = {0, 1};

@@ -2,7 +2,7 @@
 // Anchor and pivot presets for UI rectangles, used to centre pictures and elements in their cells.
 #include <cstdint>
 
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 
 namespace Corvantis {
 
@@ -42,10 +42,10 @@ class AnchorUtility {
   public:
     // Puts the rectangle at (offsetX, offsetY) from its anchors, then sets the preset's anchors;
     // a value outside the presets leaves the anchors alone.
-    static void SetAnchor(engine::RectTransform& source, AnchorPreset allign, int offsetX,
+    static void SetAnchor(engine::RectPlacement& source, AnchorPreset allign, int offsetX,
                           int offsetY);
     // A value outside the presets leaves the pivot alone.
-    static void SetPivot(engine::RectTransform& source, PivotPreset preset);
+    static void SetPivot(engine::RectPlacement& source, PivotPreset preset);
 };
 
 }  // namespace Corvantis

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/ui.h"
 #include "game/board/SlotData.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 
 namespace Corvantis {
 

@@ -207,7 +207,7 @@ void parseLayout(const nlohmann::json& doc, BoardContent& out) {
     }
     out.startCorner = static_cast<Corner>(
         root.choice("startCorner", {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"}, 0));
-    out.childAlignment = static_cast<engine::TextAnchor>(
+    out.childAlignment = static_cast<engine::ChildAlignment>(
         root.choice("childAlignment",
                     {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                      "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/layout.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "game/board/CustomGridLayout.h"
 
 namespace Corvantis {
@@ -25,7 +25,7 @@ struct BoardContent {
     engine::Vec2 spacing{0, 0};
     engine::Padding padding;
     Corner startCorner = Corner::UpperLeft;
-    engine::TextAnchor childAlignment = engine::TextAnchor::MiddleCenter;
+    engine::ChildAlignment childAlignment = engine::ChildAlignment::MiddleCenter;
     engine::Vec2 pictureOffset{0, 0};  // of a unit's picture inside its piece
 };
 

@@ -36,13 +36,13 @@ int ceilDiv(int n, int d) {
 }  // namespace
 
 void CustomGridLayout::onCreate() {
-    engine::LayoutGroup::onCreate();
+    engine::LayoutBase::onCreate();
     instance = this;
 }
 
 void CustomGridLayout::onDestroy() {
     engine::releaseInstance(instance, this);
-    engine::LayoutGroup::onDestroy();
+    engine::LayoutBase::onDestroy();
 }
 
 const LayoutClass* CustomGridLayout::currentLayoutClass() const {
@@ -81,7 +81,7 @@ int CustomGridLayout::cellsFitting(float size, int padding, float spacing, float
 
 void CustomGridLayout::CalculateLayoutInputHorizontal() {
     CheckLayoutClass();  // still counts the children of the previous pass
-    engine::LayoutGroup::CalculateLayoutInputHorizontal();
+    engine::LayoutBase::CalculateLayoutInputHorizontal();
     const int n = static_cast<int>(rectChildren().size());
     if (n == 0) return;
     const int c = m_ConstraintCount;
@@ -148,7 +148,7 @@ void CustomGridLayout::SetCellsAlongAxis(int axis) {
         for (engine::Object* child : children) {
             auto& r = child->rect();
             r.anchorMin = r.anchorMax = {0, 1};
-            r.sizeDelta = m_CellSize;
+            r.sizeOffset = m_CellSize;
         }
         return;
     }

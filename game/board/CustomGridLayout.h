@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/layout.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 
 namespace Corvantis {
 
@@ -23,7 +23,7 @@ struct LayoutClass {
     engine::Vec2 itemSize{100, 100};  // its width is the size of a unit's picture
 };
 
-class CustomGridLayout : public engine::ComponentOf<CustomGridLayout, engine::LayoutGroup> {
+class CustomGridLayout : public engine::ComponentOf<CustomGridLayout, engine::LayoutBase> {
   public:
     static inline engine::Handle<CustomGridLayout> instance;
 

@@ -64,7 +64,7 @@ void popUpSetActive(P& popUp, bool val) {
         Object* o = popUp.object();
         o->setActive(val);
         if (!val) return;
-        for (auto* tween : o->template getComponents<engine::Tweener>()) {
+        for (auto* tween : o->template getComponents<engine::UiTween>()) {
             tween->ResetToBeginning();
             tween->PlayForward();
         }
@@ -137,7 +137,7 @@ void DragableUnit::onStart() {
         scale = coinPopupScale * (CustomGridLayout::CURRENT_BOXSIZE().x / 200);
         popUpSetActive(*popUp, false);
     }
-    canvasGroup = getComponent<engine::CanvasGroup>();
+    canvasGroup = getComponent<engine::FadeGroup>();
     object()->rect().anchoredPosition = {0, 0};
 }
 
@@ -145,7 +145,7 @@ void DragableUnit::UpdateUnit() {
     if (!unit) return;
     if (CoinPopUp* popUp = coinPopUp.get()) popUpSetCoins(*popUp, unit);
     if (engine::Image* picture = image()) picture->sprite = unit->sprite;
-    if (engine::TweenScale* tween = unitUpdatedTween.get()) {
+    if (engine::ScaleTween* tween = unitUpdatedTween.get()) {
         tween->ResetToBeginning();
         tween->PlayForward();
     }
@@ -200,7 +200,7 @@ void DragableUnit::RewardPlayer() {
     if (popUp && popUpTextEmpty(*popUp)) popUpSetCoins(*popUp, unit);
     // A held piece keeps paying, but quietly.
     if (draging) return;
-    if (auto* pulse = object()->getComponent<engine::TweenScale>()) {
+    if (auto* pulse = object()->getComponent<engine::ScaleTween>()) {
         pulse->ResetToBeginning();
         pulse->PlayForward();
     }
@@ -254,8 +254,8 @@ bool DragableUnit::BeginDrag() {
     draging = true;
 
     startSlot = from;
-    if (!canvasGroup) canvasGroup = getComponent<engine::CanvasGroup>();
-    if (engine::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = false;
+    if (!canvasGroup) canvasGroup = getComponent<engine::FadeGroup>();
+    if (engine::FadeGroup* group = canvasGroup.get()) group->blocksPointer = false;
     // No crate may drop into the start slot meanwhile.
     if (GridManager* grid = GridManager::instance.get()) grid->slotNotFree = from;
 
@@ -330,7 +330,7 @@ void DragableUnit::Drop() {
 
     if (Slot* now = currentSlot()) now->SaveData();
     draging = false;
-    if (engine::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = true;
+    if (engine::FadeGroup* group = canvasGroup.get()) group->blocksPointer = true;
     GridManager* grid = GridManager::instance.get();
     if (grid) grid->slotNotFree.reset();
     if (BoxManager* boxes = BoxManager::instance.get()) boxes->FreeSlotCheck();
@@ -385,8 +385,8 @@ void DragableUnit::Merge(Object* other, Slot* target) {
 
     if (Object* shine = object()->findChild("MergeShine")) {
         shine->setActive(true);
-        auto* spin = shine->getComponent<engine::TweenRotation>();
-        auto* grow = shine->getComponent<engine::TweenScale>();
+        auto* spin = shine->getComponent<engine::RotationTween>();
+        auto* grow = shine->getComponent<engine::ScaleTween>();
         if (spin) spin->ResetToBeginning();
         if (grow) grow->ResetToBeginning();
         if (spin) spin->PlayForward();
@@ -460,7 +460,7 @@ void DragableUnit::ReturnToStartSlot() {
     draging = false;
     Slot* start = startSlot.get();
     if (start) placeUnder(*object(), *start, {0, 0});
-    if (engine::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = true;
+    if (engine::FadeGroup* group = canvasGroup.get()) group->blocksPointer = true;
     if (GridManager* grid = GridManager::instance.get()) {
         grid->slotNotFree.reset();
         grid->ResetGrid();

@@ -36,11 +36,11 @@ class DragableUnit : public engine::ComponentOf<DragableUnit>, public engine::Po
     static constexpr float kFreshSceneSeconds = 5;
 
     engine::Handle<CoinPopUp> coinPopUp;
-    engine::Handle<engine::CanvasGroup> canvasGroup;  // looked up at start
+    engine::Handle<engine::FadeGroup> canvasGroup;  // looked up at start
     engine::Handle<Slot> startSlot;   // where the piece was when pressed or when the drag began
     engine::Handle<Slot> targetSlot;  // the slot the piece would land on
     Unit* unit = nullptr;
-    engine::Handle<engine::TweenScale> unitUpdatedTween;  // played whenever the unit is shown anew
+    engine::Handle<engine::ScaleTween> unitUpdatedTween;  // played whenever the unit is shown anew
     bool draging = false;
     engine::Vec3 mousePos;  // last pointer position and the depth
     bool pressedInPlace = false;

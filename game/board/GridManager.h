@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/routine.h"
 #include "game/board/Slot.h"
 #include "game/board/SlotData.h"

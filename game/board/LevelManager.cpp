@@ -157,7 +157,7 @@ void LevelManager::UpdateLevelValUI() {
 
 void LevelManager::AnimateLevelNo() {
     engine::Object* badge = LevelNoObject.get();
-    auto* tween = badge ? badge->getComponent<engine::TweenScale>() : nullptr;
+    auto* tween = badge ? badge->getComponent<engine::ScaleTween>() : nullptr;
     // A pulse already under way plays on.
     if (!tween || tween->isPlaying()) return;
     tween->ResetToBeginning();

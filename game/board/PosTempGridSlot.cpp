@@ -12,7 +12,7 @@ namespace Corvantis {
 namespace {
 
 void setAlpha(engine::Object* o, float alpha) {
-    if (auto* group = o ? o->getComponent<engine::CanvasGroup>() : nullptr) group->alpha = alpha;
+    if (auto* group = o ? o->getComponent<engine::FadeGroup>() : nullptr) group->alpha = alpha;
 }
 
 }  // namespace

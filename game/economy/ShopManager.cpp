@@ -4,7 +4,11 @@
 
 namespace Corvantis {
 
-void ShopManager::onCreate() { engine::claimInstance(instance, this); }
-void ShopManager::onDestroy() { engine::releaseInstance(instance, this); }
+void ShopManager::onCreate() {
+    engine::claimInstance(instance, this);
+}
+void ShopManager::onDestroy() {
+    engine::releaseInstance(instance, this);
+}
 
 }  // namespace Corvantis

@@ -6,7 +6,7 @@
 namespace Corvantis {
 
 class ShopManager : public engine::ComponentOf<ShopManager> {
-public:
+  public:
     ShopManager() { wantsUpdate = false; }
     static inline engine::Handle<ShopManager> instance;
     bool firstTime_StarterPackSHOWN = false;

@@ -4,7 +4,11 @@
 
 namespace Corvantis {
 
-void StoreChangeIcon::onCreate() { engine::claimInstance(Instance, this); }
-void StoreChangeIcon::onDestroy() { engine::releaseInstance(Instance, this); }
+void StoreChangeIcon::onCreate() {
+    engine::claimInstance(Instance, this);
+}
+void StoreChangeIcon::onDestroy() {
+    engine::releaseInstance(Instance, this);
+}
 
 }  // namespace Corvantis

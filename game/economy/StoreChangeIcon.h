@@ -6,7 +6,7 @@
 namespace Corvantis {
 
 class StoreChangeIcon : public engine::ComponentOf<StoreChangeIcon> {
-public:
+  public:
     StoreChangeIcon() { wantsUpdate = false; }
     static inline engine::Handle<StoreChangeIcon> Instance;
     int showCalls = 0;

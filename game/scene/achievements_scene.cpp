@@ -47,7 +47,7 @@ void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
     r.anchorMin = r.anchorMax = anchor;
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = pos;
-    r.sizeDelta = size;
+    r.sizeOffset = size;
 }
 
 void stretch(Object* o, Vec2 inset = {0, 0}) {
@@ -56,7 +56,7 @@ void stretch(Object* o, Vec2 inset = {0, 0}) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {-inset.x, -inset.y};
+    r.sizeOffset = {-inset.x, -inset.y};
 }
 
 engine::Image* addImage(Object* o, Color color, engine::SpriteRef sprite = nullptr) {
@@ -70,7 +70,7 @@ Object* addImageChild(Object* parent, std::string name, Vec2 anchor, Vec2 pos, V
                       Color color, engine::SpriteRef sprite = nullptr) {
     Object* o = parent->createChild(std::move(name));
     place(o, anchor, pos, size);
-    addImage(o, color, std::move(sprite))->raycastTarget = false;
+    addImage(o, color, std::move(sprite))->pointerTarget = false;
     return o;
 }
 
@@ -118,7 +118,7 @@ struct Pictures {
 Object* buildRowTemplate(Object* parent, const Pictures& pics) {
     Object* row = parent->createChild(kAchievementItemTemplateName);
     place(row, kTop, {0, 0}, {500, kRowHeight});
-    addImage(row, kRow)->raycastTarget = false;
+    addImage(row, kRow)->pointerTarget = false;
 
     addImageChild(row, "Image_AchivementRibbon", kLeft, {48, 10}, {68, 72}, {1, 1, 1, 1},
                   pics.ribbon1);
@@ -138,7 +138,7 @@ Object* buildRowTemplate(Object* parent, const Pictures& pics) {
     auto* fillImage = addImage(fill, kBarFill);
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
-    fillImage->raycastTarget = false;
+    fillImage->pointerTarget = false;
     fillImage->setFillAmount(0);
     stretch(addText(bar, "Text_Label_Progress", "", kCenter, {0, 0}, {254, 24}, 16, kLightText)
                 ->object());
@@ -163,7 +163,7 @@ Object* buildList(Object* panel) {
     vr.anchorMin = {0, 0};
     vr.anchorMax = {1, 1};
     vr.pivot = {0.5f, 0.5f};
-    vr.sizeDelta = {-20, -150};
+    vr.sizeOffset = {-20, -150};
     vr.anchoredPosition = {0, -65};
     // Nearly clear, but it catches drags between the rows.
     addImage(view, {0, 0, 0, 0.15f});
@@ -175,7 +175,7 @@ Object* buildList(Object* panel) {
     gr.anchorMax = {1, 1};
     gr.pivot = {0.5f, 1};
     gr.anchoredPosition = {0, 0};
-    gr.sizeDelta = {0, 0};
+    gr.sizeOffset = {0, 0};
     auto* layout = grid->addComponent<AchievementListLayout>();
     layout->setPadding({10, 10, 10, 10});
     layout->spacing = 10;
@@ -209,7 +209,7 @@ Object* buildButton(Object* canvas, AchievementsManager* manager) {
     Object* badge = button->createChild("Badge");
     badge->setSiblingIndex(0);
     place(badge, kTopRight, {-16, -4}, {34, 34});
-    addImage(badge, kBadge)->raycastTarget = false;
+    addImage(badge, kBadge)->pointerTarget = false;
     stretch(addText(badge, "Text_Count", "0", kCenter, {0, 0}, {34, 34}, 18, kLightText)->object());
     badge->setActive(false);
 
@@ -268,17 +268,17 @@ Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, 
     notice->container = window;
     notice->overlay = backdrop;
 
-    auto* drop = addTween<engine::TweenPosition>(window, 0.3f, 0, engine::Ease::OutQuad);
+    auto* drop = addTween<engine::PositionTween>(window, 0.3f, 0, engine::Ease::OutQuad);
     drop->from = {0, kNoticeStart, 0};
     drop->to = {0, kNoticeDip, 0};
-    auto* settle = addTween<engine::TweenPosition>(window, 0.12f, 0.3f, engine::Ease::OutQuad);
+    auto* settle = addTween<engine::PositionTween>(window, 0.12f, 0.3f, engine::Ease::OutQuad);
     settle->from = {0, kNoticeDip, 0};
     settle->to = {0, kNoticeRest, 0};
 
-    auto* fadeIn = addTween<engine::TweenAlpha>(backdrop, 0.2f, 0, engine::Ease::Linear);
+    auto* fadeIn = addTween<engine::AlphaTween>(backdrop, 0.2f, 0, engine::Ease::Linear);
     fadeIn->from = 0;
     fadeIn->to = 0.75f;
-    auto* ease = addTween<engine::TweenAlpha>(backdrop, 0.2f, 0.2f, engine::Ease::Linear);
+    auto* ease = addTween<engine::AlphaTween>(backdrop, 0.2f, 0.2f, engine::Ease::Linear);
     ease->from = 0.75f;
     ease->to = kBackdrop.a;
     return notice;

@@ -31,7 +31,7 @@ void centre(Object* o, Vec2 size) {
     auto& r = o->rect();
     r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = size;
+    r.sizeOffset = size;
 }
 
 void fill(Object* o) {
@@ -40,13 +40,13 @@ void fill(Object* o) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {0, 0};
+    r.sizeOffset = {0, 0};
 }
 
 engine::Image* addImage(Object* o, Color color, bool raycast = false) {
     auto* image = o->addComponent<engine::Image>();
     image->color = color;
-    image->raycastTarget = raycast;
+    image->pointerTarget = raycast;
     return image;
 }
 

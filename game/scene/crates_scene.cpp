@@ -84,7 +84,7 @@ void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
     r.anchorMin = r.anchorMax = anchor;
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = pos;
-    r.sizeDelta = size;
+    r.sizeOffset = size;
 }
 
 void stretch(Object* o, float inset = 0) {
@@ -93,13 +93,13 @@ void stretch(Object* o, float inset = 0) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {-2 * inset, -2 * inset};
+    r.sizeOffset = {-2 * inset, -2 * inset};
 }
 
 engine::Image* addImage(Object* o, Color color, bool raycast) {
     auto* image = o->addComponent<engine::Image>();
     image->color = color;
-    image->raycastTarget = raycast;
+    image->pointerTarget = raycast;
     return image;
 }
 
@@ -135,7 +135,7 @@ Object* makeCrate(Object* holder, std::string name, const CrateLook& look, BoxTy
     place(o, kCenter, {0, 0}, {100, 100});
     addImage(o, {1, 1, 1, 1}, true)->sprite = sprite(look);
     o->addComponent<engine::Button>();
-    o->addComponent<engine::CanvasGroup>();
+    o->addComponent<engine::FadeGroup>();
     o->addComponent<engine::AnimationPlayer>()->addState(Box::kIdleAnimation, idleLength);
     Box* box = o->addComponent<Box>();
     box->boxType = type;
@@ -220,7 +220,7 @@ GiftboxPanel* fillRevealPanel(Object* canvas, const CrateContent& content) {
     Object* window = panel ? panel->findChild("Window") : nullptr;
     if (!window) return nullptr;
     auto* reveal = panel->addComponent<GiftboxPanel>();
-    window->rect().sizeDelta = kRevealWindow;
+    window->rect().sizeOffset = kRevealWindow;
     // Only the panel's own buttons close it, each through the crate's callbacks.
     if (Object* close = window->findChild("Button_Close")) close->setActive(false);
     if (Object* title = window->findChild("Text_Title"))
@@ -234,7 +234,7 @@ GiftboxPanel* fillRevealPanel(Object* canvas, const CrateContent& content) {
     Object* animation = window->createChild("GiftAnimation");
     place(animation, kCenter, {0, 60}, {170, 170});
     addImage(animation, {1, 1, 1, 1}, false)->sprite = sprite(content.mystery);
-    auto* wobble = animation->addComponent<engine::TweenScale>();
+    auto* wobble = animation->addComponent<engine::ScaleTween>();
     wobble->from = {1, 1, 1};
     wobble->to = {1.12f, 1.12f, 1};
     wobble->duration = 0.25f;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/scene.h"
 
 namespace Corvantis {

@@ -12,9 +12,9 @@ namespace Corvantis {
 
 namespace {
 
-using engine::AudioClip;
 using engine::Color;
 using engine::Object;
+using engine::SoundClip;
 using engine::Vec2;
 using engine::Waveform;
 
@@ -33,12 +33,12 @@ void stretch(Object* o) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {0, 0};
+    r.sizeOffset = {0, 0};
 }
 
 Object* burstTemplate(Object* layer, const char* name, float lifetime, Color color) {
     Object* o = layer->createChild(name);
-    o->rect().sizeDelta = {10, 10};
+    o->rect().sizeOffset = {10, 10};
     auto* fx = o->addComponent<engine::ParticleEffect>();
     fx->lifetime = lifetime;
     fx->color = color;
@@ -48,17 +48,17 @@ Object* burstTemplate(Object* layer, const char* name, float lifetime, Color col
 
 Object* flightTemplate(Object* layer) {
     Object* o = layer->createChild("LevelPointsAddParticle");
-    o->rect().sizeDelta = {44, 44};
+    o->rect().sizeOffset = {44, 44};
     auto* image = o->addComponent<engine::Image>();
     image->sprite = engine::makeSprite("LevelPoints", "+", {1, 0.82f, 0.2f, 1});
-    image->raycastTarget = false;
+    image->pointerTarget = false;
     o->addComponent<ScorePointsToAdd>();
 
     // The template rests where flights land without a badge; its tween ends there.
     Vec2 canvas = engine::canvasSize();
     engine::setWorldPosition(*o, {kLandingFromTopLeft.x, canvas.y - kLandingFromTopLeft.y});
     Vec2 end = engine::localPosition(*o);
-    auto* tween = o->addComponent<engine::TweenPosition>();
+    auto* tween = o->addComponent<engine::PositionTween>();
     tween->from = tween->to = {end.x, end.y, 0};
     tween->duration = 0.8f;
     tween->easing = engine::Ease::InOutQuad;
@@ -69,33 +69,33 @@ Object* flightTemplate(Object* layer) {
 
 }  // namespace
 
-std::vector<engine::AudioClipRef> makeSoundClips() {
+std::vector<engine::SoundClipRef> makeSoundClips() {
     return {
-        AudioClip::sweep("sfx_Merge", 320, 960, 0.18f, Waveform::Sine, 0.5f),
-        AudioClip::melody("sfx_MystryBoxAnimation", {C5, D5, E5, G5, A5, C6, A5, C6}, 0.1f,
+        SoundClip::sweep("sfx_Merge", 320, 960, 0.18f, Waveform::Sine, 0.5f),
+        SoundClip::melody("sfx_MystryBoxAnimation", {C5, D5, E5, G5, A5, C6, A5, C6}, 0.1f,
                           Waveform::Triangle, 0.4f),
-        AudioClip::chord("sfx_MystryBoxItem", {C5, E5, G5}, 0.45f, Waveform::Triangle, 0.45f),
-        AudioClip::tone("sfx_BoxTap", 180, 0.08f, Waveform::Noise, 0.35f),
-        AudioClip::tone("sfx_BoxButtonTap", 660, 0.06f, Waveform::Square, 0.25f),
-        AudioClip::melody("sfx_ItemPurchased", {E5, C6}, 0.09f, Waveform::Square, 0.25f),
-        AudioClip::melody("sfx_LevelUp", {C5, E5, G5, C6, Rest, C6}, 0.11f, Waveform::Triangle,
+        SoundClip::chord("sfx_MystryBoxItem", {C5, E5, G5}, 0.45f, Waveform::Triangle, 0.45f),
+        SoundClip::tone("sfx_BoxTap", 180, 0.08f, Waveform::Noise, 0.35f),
+        SoundClip::tone("sfx_BoxButtonTap", 660, 0.06f, Waveform::Square, 0.25f),
+        SoundClip::melody("sfx_ItemPurchased", {E5, C6}, 0.09f, Waveform::Square, 0.25f),
+        SoundClip::melody("sfx_LevelUp", {C5, E5, G5, C6, Rest, C6}, 0.11f, Waveform::Triangle,
                           0.45f),
-        AudioClip::melody("sfx_NewItem", {G4, C5, E5, G5, C6}, 0.09f, Waveform::Sine, 0.45f),
-        AudioClip::tone("sfx_ButtonTap", 880, 0.05f, Waveform::Sine, 0.35f),
-        AudioClip::sweep("sfx_LevelPointsAdd", 600, 1200, 0.15f, Waveform::Sine, 0.4f),
-        AudioClip::melody("sfx_AchievementClaimed", {G4, C5, E5, G5, Rest, E5, G5, C6}, 0.08f,
+        SoundClip::melody("sfx_NewItem", {G4, C5, E5, G5, C6}, 0.09f, Waveform::Sine, 0.45f),
+        SoundClip::tone("sfx_ButtonTap", 880, 0.05f, Waveform::Sine, 0.35f),
+        SoundClip::sweep("sfx_LevelPointsAdd", 600, 1200, 0.15f, Waveform::Sine, 0.4f),
+        SoundClip::melody("sfx_AchievementClaimed", {G4, C5, E5, G5, Rest, E5, G5, C6}, 0.08f,
                           Waveform::Triangle, 0.45f),
-        AudioClip::sweep("sfx_CannotAfford", 240, 140, 0.28f, Waveform::Square, 0.25f),
+        SoundClip::sweep("sfx_CannotAfford", 240, 140, 0.28f, Waveform::Square, 0.25f),
     };
 }
 
-engine::AudioClipRef makeCoinPopClip() {
-    return AudioClip::sweep("sfx_CoinPop", 1100, 1650, 0.07f, Waveform::Square, 0.18f);
+engine::SoundClipRef makeCoinPopClip() {
+    return SoundClip::sweep("sfx_CoinPop", 1100, 1650, 0.07f, Waveform::Square, 0.18f);
 }
 
-engine::AudioClipRef makeMusicClip() {
+engine::SoundClipRef makeMusicClip() {
     // A calm pentatonic tune of four bars that loops without a seam.
-    return AudioClip::melody("music_Board", {C4, E4, G4, A4, G4, E4, D4,   Rest,  //
+    return SoundClip::melody("music_Board", {C4, E4, G4, A4, G4, E4, D4,   Rest,  //
                                              E4, G4, A4, C5, A4, G4, E4,   Rest,  //
                                              D4, E4, G4, E4, D4, C4, D4,   E4,    //
                                              G4, A4, G4, E4, D4, C4, Rest, Rest},
@@ -105,10 +105,10 @@ engine::AudioClipRef makeMusicClip() {
 void buildEffects(engine::Scene& scene, Object* canvas) {
     // Effects: one source for every numbered effect, one of its own for the coin pop.
     Object* sfxObject = scene.createObject(kSFXManagerName);
-    auto* effects = sfxObject->addComponent<engine::AudioSource>();
+    auto* effects = sfxObject->addComponent<engine::SoundSource>();
     effects->playOnStart = false;
     Object* coinObject = sfxObject->createChild(kCoinPopName);
-    auto* coinPop = coinObject->addComponent<engine::AudioSource>();
+    auto* coinPop = coinObject->addComponent<engine::SoundSource>();
     coinPop->clip = makeCoinPopClip();
     coinPop->playOnStart = false;
     auto* sfx = sfxObject->addComponent<SFXManager>();
@@ -117,7 +117,7 @@ void buildEffects(engine::Scene& scene, Object* canvas) {
     sfx->audios = {effects, coinPop};
 
     Object* musicObject = scene.createObject(kMusicManagerName);
-    auto* music = musicObject->addComponent<engine::AudioSource>();
+    auto* music = musicObject->addComponent<engine::SoundSource>();
     music->clip = makeMusicClip();
     music->loop = true;
     music->playOnStart = true;
@@ -129,7 +129,7 @@ void buildEffects(engine::Scene& scene, Object* canvas) {
     Object* layer =
         canvas ? canvas->createChild(kParticleLayerName) : scene.createObject(kParticleLayerName);
     stretch(layer);
-    layer->addComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+    layer->addComponent<engine::FadeGroup>()->blocksPointer = false;
 
     auto* particles = scene.createObject(kParticleManagerName)->addComponent<ParticleManager>();
     particles->particleParentTransform = layer;

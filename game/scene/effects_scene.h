@@ -17,9 +17,9 @@ inline constexpr const char* kParticleManagerName = "ParticleManager";
 inline constexpr const char* kParticleLayerName = "Particles";
 
 // The effect clips in Sound order, then the achievement-claimed and cannot-afford clips.
-std::vector<engine::AudioClipRef> makeSoundClips();
-engine::AudioClipRef makeCoinPopClip();
-engine::AudioClipRef makeMusicClip();
+std::vector<engine::SoundClipRef> makeSoundClips();
+engine::SoundClipRef makeCoinPopClip();
+engine::SoundClipRef makeMusicClip();
 
 // Creates "SFXManager" (effects source, child "CoinPop" with the coin-pop source),
 // "MusicManager" (looping music that starts on its own) and "ParticleManager" at the scene

@@ -23,7 +23,7 @@ void buildSceneRoot(engine::Scene& scene, const GameOptions&) {
     auto& r = canvas->rect();
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
+    r.sizeOffset = {0, 0};
 }
 
 void buildServices(engine::Scene& scene) {

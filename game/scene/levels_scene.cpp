@@ -52,7 +52,7 @@ void place(Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
     r.anchorMin = r.anchorMax = anchor;
     r.pivot = pivot;
     r.anchoredPosition = pos;
-    r.sizeDelta = size;
+    r.sizeOffset = size;
 }
 
 void stretch(Object* o) {
@@ -61,13 +61,13 @@ void stretch(Object* o) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {0, 0};
+    r.sizeOffset = {0, 0};
 }
 
 engine::Image* addImage(Object* o, Color color, bool raycast = false) {
     auto* image = o->addComponent<engine::Image>();
     image->color = color;
-    image->raycastTarget = raycast;
+    image->pointerTarget = raycast;
     return image;
 }
 
@@ -102,7 +102,7 @@ Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels)
     addImage(badge, kBadgeColor)->sprite = engine::makeSprite("LevelBadge", "", kBadgeColor);
     levels->levelNo_Text = addText(badge, kLevelNoTextName, "1", 36, kDarkText);
     levels->levelNo_Text->bold = true;
-    auto* pulse = badge->addComponent<engine::TweenScale>();
+    auto* pulse = badge->addComponent<engine::ScaleTween>();
     pulse->from = {1, 1, 1};
     pulse->to = {kPulseScale, kPulseScale, 1};
     pulse->duration = kPulseSeconds;

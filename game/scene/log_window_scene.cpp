@@ -23,7 +23,7 @@ class LogContentFit : public engine::ComponentOf<LogContentFit> {
         if (!text || text->text.size() == seenLength_) return;
         seenLength_ = text->text.size();
         auto lines = 1 + std::count(text->text.begin(), text->text.end(), '\n');
-        object()->rect().sizeDelta.y = static_cast<float>(lines) * kLineHeight + 2 * kInset;
+        object()->rect().sizeOffset.y = static_cast<float>(lines) * kLineHeight + 2 * kInset;
     }
 
   private:
@@ -39,7 +39,7 @@ void buildLogWindow(engine::Object* canvas, bool active) {
     wr.anchorMax = {1, 1.0f / 3.0f};
     wr.pivot = {0.5f, 0};
     wr.anchoredPosition = {0, 10};
-    wr.sizeDelta = {-20, -20};
+    wr.sizeOffset = {-20, -20};
     window->addComponent<engine::Image>()->color = {0.05f, 0.05f, 0.08f, 0.75f};
     auto* scroll = window->addComponent<engine::ScrollView>();
 
@@ -50,7 +50,7 @@ void buildLogWindow(engine::Object* canvas, bool active) {
     cr.anchorMax = {1, 1};
     cr.pivot = {0.5f, 1};
     cr.anchoredPosition = {0, 0};
-    cr.sizeDelta = {0, kLineHeight + 2 * kInset};
+    cr.sizeOffset = {0, kLineHeight + 2 * kInset};
     content->addComponent<LogContentFit>();
     scroll->content = content;
     scroll->verticalPosition = 0;  // follow the newest entries
@@ -60,7 +60,7 @@ void buildLogWindow(engine::Object* canvas, bool active) {
     lr.anchorMin = {0, 0};
     lr.anchorMax = {1, 1};
     lr.anchoredPosition = {0, 0};
-    lr.sizeDelta = {-2 * kInset, -2 * kInset};
+    lr.sizeOffset = {-2 * kInset, -2 * kInset};
     auto* text = line->addComponent<engine::Text>();
     text->fontSize = kFontSize;
     text->align = engine::Text::Align::Left;

@@ -41,7 +41,7 @@ void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
     r.anchorMin = r.anchorMax = anchor;
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = pos;
-    r.sizeDelta = size;
+    r.sizeOffset = size;
 }
 
 void stretch(Object* o) {
@@ -50,7 +50,7 @@ void stretch(Object* o) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {0, 0};
+    r.sizeOffset = {0, 0};
 }
 
 engine::Image* addImage(Object* o, Color color) {
@@ -158,7 +158,7 @@ void buildMainMenu(Object* canvas) {
     r.anchorMax = {1, 0};
     r.pivot = {0.5f, 0};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {0, 100};
+    r.sizeOffset = {0, 100};
 }
 
 // The main menu's buttons for the screens opened only from the scene.
@@ -196,7 +196,7 @@ void buildNewUnit(Object* canvas) {
     Object* picture = window->createChild("Image_Unit");
     place(picture, kCenter, {0, 30}, {200, 200});
     message->unit_Image = addImage(picture, {1, 1, 1, 1});
-    message->unit_Image->raycastTarget = false;
+    message->unit_Image->pointerTarget = false;
     message->unitName_Text =
         addText(window, "Text_UnitName", "", kCenter, {0, -100}, {400, 44}, 30, kDarkText);
     bindBack(addButton(window, "Button_Close", "OK", kBottom, {0, 60}, {200, 70}, kConfirm));
@@ -211,7 +211,7 @@ void buildMessagePanel(Object* canvas) {
     // Behind the window, decoration only.
     Object* rays = panel->createChild("Rays");
     place(rays, kCenter, {0, 0}, {640, 640});
-    addImage(rays, kRays)->raycastTarget = false;
+    addImage(rays, kRays)->pointerTarget = false;
     rays->setActive(false);
     message->rays = rays;
 

@@ -59,7 +59,7 @@ class TutorialFocus : public engine::ComponentOf<TutorialFocus> {
     Handle<Object> hand;
     Vec2 handOffset{0, 0};
     // A hand whose position tween runs from one object to another.
-    Handle<engine::TweenPosition> dragHint;
+    Handle<engine::PositionTween> dragHint;
     Handle<Object> dragFrom, dragTo;
 
     void onEnable() override { apply(); }
@@ -124,14 +124,14 @@ class TutorialFocus : public engine::ComponentOf<TutorialFocus> {
                 auto& r = o->rect();
                 r.anchorMin = r.anchorMax = r.pivot = {0, 0};
                 r.anchoredPosition = {parts[i].x - area.x, parts[i].y - area.y};
-                r.sizeDelta = {std::max(parts[i].width, 0.0f), std::max(parts[i].height, 0.0f)};
+                r.sizeOffset = {std::max(parts[i].width, 0.0f), std::max(parts[i].height, 0.0f)};
             }
         if (Object* h = hand.get())
             engine::setWorldPosition(*h, Vec2{(x0 + x1) / 2, (y0 + y1) / 2} + handOffset);
     }
 
     void placeDragHint() {
-        engine::TweenPosition* tween = dragHint.get();
+        engine::PositionTween* tween = dragHint.get();
         Object* from = dragFrom.get();
         Object* to = dragTo.get();
         if (!tween || !from || !to) return;
@@ -148,7 +148,7 @@ void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
     r.anchorMin = r.anchorMax = anchor;
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = pos;
-    r.sizeDelta = size;
+    r.sizeOffset = size;
 }
 
 void stretch(Object* o) {
@@ -157,13 +157,13 @@ void stretch(Object* o) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {0, 0};
+    r.sizeOffset = {0, 0};
 }
 
 engine::Image* addImage(Object* o, Color color, bool raycast) {
     auto* image = o->addComponent<engine::Image>();
     image->color = color;
-    image->raycastTarget = raycast;
+    image->pointerTarget = raycast;
     return image;
 }
 
@@ -197,7 +197,7 @@ Object* addHand(Object* parent, std::string name) {
     place(hand, kCenter, {0, 0}, kHandSize);
     addImage(hand, {1, 1, 1, 1}, false)->sprite =
         engine::makeSprite("crates/tap_hand.png", "TAP", kHandColor);
-    auto* pulse = hand->addComponent<engine::TweenScale>();
+    auto* pulse = hand->addComponent<engine::ScaleTween>();
     pulse->from = {1, 1, 1};
     pulse->to = {1.15f, 1.15f, 1};
     pulse->duration = 0.4f;
@@ -345,7 +345,7 @@ void buildPart1(engine::Scene& scene, Object* canvas, Object* holder, TutorialMa
         overlay->targetSlot = second;
         overlay->handsOnly = true;
         Object* hand = addHand(o, "Image_Hand");
-        auto* move = hand->addComponent<engine::TweenPosition>();
+        auto* move = hand->addComponent<engine::PositionTween>();
         move->duration = 1.2f;
         move->style = engine::TweenStyle::Loop;
         m->dragHint = move;

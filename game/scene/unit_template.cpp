@@ -22,7 +22,7 @@ void centre(Object* o, Vec2 size) {
     auto& r = o->rect();
     r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = size;
+    r.sizeOffset = size;
 }
 
 void fill(Object* o) {
@@ -31,13 +31,13 @@ void fill(Object* o) {
     r.anchorMax = {1, 1};
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
-    r.sizeDelta = {0, 0};
+    r.sizeOffset = {0, 0};
 }
 
 engine::Image* addImage(Object* o, Color color, bool raycast) {
     auto* image = o->addComponent<engine::Image>();
     image->color = color;
-    image->raycastTarget = raycast;
+    image->pointerTarget = raycast;
     return image;
 }
 
@@ -52,7 +52,7 @@ T* addTween(Object* o, float seconds, engine::Ease easing) {
     return tween;
 }
 
-void hideWhenFinished(engine::Tweener* tween) {
+void hideWhenFinished(engine::UiTween* tween) {
     tween->addOnFinished([](Object* o) {
         if (o) o->setActive(false);
     });
@@ -63,8 +63,8 @@ void hideWhenFinished(engine::Tweener* tween) {
 Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 pictureSize) {
     Object* piece = scene.createObject(kUnitTemplateName, holder);
     centre(piece, size);
-    piece->addComponent<engine::CanvasGroup>();
-    auto* pulse = addTween<engine::TweenScale>(piece, 0.25f, engine::Ease::OutQuad);
+    piece->addComponent<engine::FadeGroup>();
+    auto* pulse = addTween<engine::ScaleTween>(piece, 0.25f, engine::Ease::OutQuad);
     pulse->from = {1.12f, 1.12f, 1};
     pulse->to = {1, 1, 1};
 
@@ -75,17 +75,17 @@ Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 
     Object* picture = scene.createObject(kUnitPictureName, piece);
     centre(picture, pictureSize);
     addImage(picture, {1, 1, 1, 1}, false);
-    auto* popIn = addTween<engine::TweenScale>(picture, 0.3f, engine::Ease::OutBack);
+    auto* popIn = addTween<engine::ScaleTween>(picture, 0.3f, engine::Ease::OutBack);
     popIn->from = {0.6f, 0.6f, 1};
     popIn->to = {1, 1, 1};
 
     Object* shine = scene.createObject(kMergeShineName, piece);
     fill(shine);
     addImage(shine, kShineColor, false);
-    auto* spin = addTween<engine::TweenRotation>(shine, 0.8f, engine::Ease::Linear);
+    auto* spin = addTween<engine::RotationTween>(shine, 0.8f, engine::Ease::Linear);
     spin->from = 0;
     spin->to = 180;
-    auto* grow = addTween<engine::TweenScale>(shine, 0.8f, engine::Ease::OutQuad);
+    auto* grow = addTween<engine::ScaleTween>(shine, 0.8f, engine::Ease::OutQuad);
     grow->from = {0.6f, 0.6f, 1};
     grow->to = {1.5f, 1.5f, 1};
     hideWhenFinished(grow);
@@ -97,10 +97,10 @@ Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 
     text->fontSize = 22;
     text->bold = true;
     text->color = kCoinTextColor;
-    auto* rise = addTween<engine::TweenPosition>(popUp, 0.8f, engine::Ease::OutQuad);
+    auto* rise = addTween<engine::PositionTween>(popUp, 0.8f, engine::Ease::OutQuad);
     rise->from = {-30, -20, 0};
     rise->to = {-30, 60, 0};
-    auto* fade = addTween<engine::TweenAlpha>(popUp, 0.8f, engine::Ease::InQuad);
+    auto* fade = addTween<engine::AlphaTween>(popUp, 0.8f, engine::Ease::InQuad);
     fade->from = 1;
     fade->to = 0;
     hideWhenFinished(fade);

@@ -1,7 +1,7 @@
 #pragma once
 // The unit piece template of the game scene.
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/scene.h"
 
 namespace Corvantis {

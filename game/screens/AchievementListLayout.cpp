@@ -24,7 +24,7 @@ void AchievementListLayout::SetLayoutVertical() {
     }
     // Only the height changes, and only a change of children marks the group dirty, so this
     // does not feed back into the next pass.
-    object()->rect().sizeDelta.y = y + static_cast<float>(pad.bottom);
+    object()->rect().sizeOffset.y = y + static_cast<float>(pad.bottom);
 }
 
 }  // namespace Corvantis

@@ -7,7 +7,7 @@
 namespace Corvantis {
 
 class AchievementListLayout
-    : public engine::ComponentOf<AchievementListLayout, engine::LayoutGroup> {
+    : public engine::ComponentOf<AchievementListLayout, engine::LayoutBase> {
   public:
     float spacing = 10;
 

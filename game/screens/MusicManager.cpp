@@ -7,7 +7,7 @@ namespace Corvantis {
 void MusicManager::onEnable() {
     // First one wins, as for the effects manager: the newcomer removes itself and its source.
     if (!engine::claimInstance(instance, this)) return;
-    audioSource = getComponent<engine::AudioSource>();
+    audioSource = getComponent<engine::SoundSource>();
 }
 
 void MusicManager::onDestroy() {
@@ -15,13 +15,13 @@ void MusicManager::onDestroy() {
 }
 
 void MusicManager::Mute(bool mute) {
-    if (engine::AudioSource* source = audioSource.get()) source->setMute(mute);
+    if (engine::SoundSource* source = audioSource.get()) source->setMute(mute);
 }
 
 void MusicManager::PlayMusic(std::int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= musicClips.size()) return;
-    engine::AudioSource* source = audioSource.get();
-    const engine::AudioClipRef& clip = musicClips[static_cast<size_t>(index)];
+    engine::SoundSource* source = audioSource.get();
+    const engine::SoundClipRef& clip = musicClips[static_cast<size_t>(index)];
     if (!source || !clip) return;
     source->clip = clip;
     source->play();

@@ -16,8 +16,8 @@ class MusicManager : public engine::ComponentOf<MusicManager> {
     static inline engine::Handle<MusicManager> instance;
 
     // Taken from this object each time the manager is enabled.
-    engine::Handle<engine::AudioSource> audioSource;
-    std::vector<engine::AudioClipRef> musicClips;
+    engine::Handle<engine::SoundSource> audioSource;
+    std::vector<engine::SoundClipRef> musicClips;
 
     // Mutes or unmutes the music without stopping it.
     void Mute(bool mute);

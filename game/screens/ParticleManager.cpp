@@ -76,7 +76,7 @@ void ParticleManager::LevelIncShowParticle(Vec2 pos, int _inc) {
     Object* copy = templ->scene()->instantiate(*templ, templ->parent());
     copy->rect().localScale = {1, 1, 1};
 
-    auto* tween = copy->getComponent<engine::TweenPosition>();
+    auto* tween = copy->getComponent<engine::PositionTween>();
     if (tween) {
         tween->from = localPointOf(*copy, pos);
         if (Object* badge = copy->scene()->find(kLevelBadgeName))

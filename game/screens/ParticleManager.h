@@ -7,7 +7,7 @@
 //
 // Positions are canvas-space points, as engine::worldPosition gives them.
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/routine.h"
 
 namespace Corvantis {

@@ -8,7 +8,7 @@ void SFXManager::onEnable() {
     // First one wins: a second manager goes away and leaves the first one playing. Counting the
     // managers in the scene instead would also remove the first one when both load together.
     if (!engine::claimInstance(instance, this)) return;
-    audioSource = getComponent<engine::AudioSource>();
+    audioSource = getComponent<engine::SoundSource>();
 }
 
 void SFXManager::onDestroy() {
@@ -23,21 +23,21 @@ void SFXManager::remapReferences(const engine::CloneMap& m) {
 
 void SFXManager::PlaySound(std::int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= soundClips.size()) return;
-    engine::AudioSource* source = audioSource.get();
-    const engine::AudioClipRef& clip = soundClips[static_cast<size_t>(index)];
+    engine::SoundSource* source = audioSource.get();
+    const engine::SoundClipRef& clip = soundClips[static_cast<size_t>(index)];
     if (!source || !clip) return;
     source->playOneShot(clip);
 }
 
 void SFXManager::PlayCoinPopSound() {
-    engine::AudioSource* source = coinPopAudioSource.get();
+    engine::SoundSource* source = coinPopAudioSource.get();
     if (!source || !source->clip || source->isPlaying()) return;
     source->playOneShot(source->clip);
 }
 
 void SFXManager::Mute(bool mute) {
     for (auto& h : audios)
-        if (engine::AudioSource* source = h.get()) source->setMute(mute);
+        if (engine::SoundSource* source = h.get()) source->setMute(mute);
 }
 
 }  // namespace Corvantis

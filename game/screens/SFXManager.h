@@ -39,12 +39,12 @@ class SFXManager : public engine::ComponentOf<SFXManager> {
     static inline engine::Handle<SFXManager> instance;
 
     // Plays its own clip; set in the scene.
-    engine::Handle<engine::AudioSource> coinPopAudioSource;
+    engine::Handle<engine::SoundSource> coinPopAudioSource;
     // Every effects source muting applies to, the coin pop's included.
-    std::vector<engine::Handle<engine::AudioSource>> audios;
+    std::vector<engine::Handle<engine::SoundSource>> audios;
     // Taken from this object each time the manager is enabled.
-    engine::Handle<engine::AudioSource> audioSource;
-    std::vector<engine::AudioClipRef> soundClips;
+    engine::Handle<engine::SoundSource> audioSource;
+    std::vector<engine::SoundClipRef> soundClips;
 
     // Plays clip `index` once, over any effect still sounding. A number outside the clip list
     // plays nothing.

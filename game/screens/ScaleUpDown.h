@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/object.h"
-#include "engine/rect_transform.h"
+#include "engine/rect_placement.h"
 #include "engine/tween.h"
 
 namespace Corvantis {

@@ -36,8 +36,8 @@ engine::Routine Script_AchievementUnlocked::Disable() {
 }
 
 void Script_AchievementUnlocked::onEnable() {
-    replay<engine::TweenPosition>(container.get());
-    replay<engine::TweenAlpha>(overlay.get());
+    replay<engine::PositionTween>(container.get());
+    replay<engine::AlphaTween>(overlay.get());
     startRoutine(Disable());
 }
 

@@ -53,7 +53,7 @@ void SpriteAnimation::onUpdate() {
 
 void SpriteAnimation::UpdateSprite() {
     if (!mSprite && !mImage) {
-        mSprite = getComponent<engine::SpriteRenderer>();
+        mSprite = getComponent<engine::SpriteView>();
         if (!mSprite) mImage = getComponent<engine::Image>();
         if (!mSprite && !mImage) {
             setEnabled(false);
@@ -64,7 +64,7 @@ void SpriteAnimation::UpdateSprite() {
     // Frames may have been replaced since the index was set.
     if (!inRange(mIndex)) return;
     const engine::SpriteRef& frame = frames[static_cast<size_t>(mIndex)];
-    if (engine::SpriteRenderer* sr = mSprite.get())
+    if (engine::SpriteView* sr = mSprite.get())
         sr->sprite = frame;
     else if (engine::Image* image = mImage.get())
         image->sprite = frame;

@@ -50,7 +50,7 @@ class SpriteAnimation : public engine::ComponentOf<SpriteAnimation> {
     bool inRange(std::int32_t i) const { return i >= 0 && static_cast<size_t>(i) < frames.size(); }
     void UpdateSprite();
 
-    engine::Handle<engine::SpriteRenderer> mSprite;
+    engine::Handle<engine::SpriteView> mSprite;
     engine::Handle<engine::Image> mImage;
     std::int32_t mIndex = 0;
     double mUpdate = 0;  // when the next frame is due

@@ -2,7 +2,9 @@
 
 namespace Corvantis {
 
-void CvextraTrace::RecordEvent(std::string_view eventKey) { recorded().emplace_back(eventKey); }
+void CvextraTrace::RecordEvent(std::string_view eventKey) {
+    recorded().emplace_back(eventKey);
+}
 
 std::vector<std::string>& CvextraTrace::recorded() {
     static std::vector<std::string> events;

@@ -7,7 +7,7 @@
 namespace Corvantis {
 
 class CvextraTrace {
-public:
+  public:
     static void RecordEvent(std::string_view eventKey);
     // Every key recorded, for tests.
     static std::vector<std::string>& recorded();

@@ -12,6 +12,8 @@ void FireBaseManager::onCreate() {
     if (engine::claimInstance(instance, this)) object()->keepOnLoad();
 }
 
-void FireBaseManager::onDestroy() { engine::releaseInstance(instance, this); }
+void FireBaseManager::onDestroy() {
+    engine::releaseInstance(instance, this);
+}
 
 }  // namespace Corvantis

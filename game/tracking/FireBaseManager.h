@@ -9,7 +9,7 @@
 namespace Corvantis {
 
 class FireBaseManager : public engine::ComponentOf<FireBaseManager> {
-public:
+  public:
     FireBaseManager() { wantsUpdate = false; }
     static inline engine::Handle<FireBaseManager> instance;
     // Works without an instance: events are dropped when none exists.

@@ -23,10 +23,10 @@ class AudioTest : public ::testing::Test {
         tw.reset();
         Audio::reset();
     }
-    AudioSource* load(const std::function<void(AudioSource&)>& setup = {}) {
-        AudioSource* src = nullptr;
+    SoundSource* load(const std::function<void(SoundSource&)>& setup = {}) {
+        SoundSource* src = nullptr;
         tw->load([&](Scene& s) {
-            src = s.createObject("S")->addComponent<AudioSource>();
+            src = s.createObject("S")->addComponent<SoundSource>();
             src->playOnStart = false;
             if (setup) setup(*src);
         });
@@ -40,15 +40,15 @@ class AudioTest : public ::testing::Test {
     }
 
     std::unique_ptr<TestWorld> tw;
-    AudioClipRef pop = AudioClip::silent("pop", 0.5f);
-    AudioClipRef chime = AudioClip::silent("chime", 1.0f);
-    AudioClipRef music = AudioClip::silent("music", 0.2f);
+    SoundClipRef pop = SoundClip::silent("pop", 0.5f);
+    SoundClipRef chime = SoundClip::silent("chime", 1.0f);
+    SoundClipRef music = SoundClip::silent("music", 0.2f);
 };
 
 }  // namespace
 
 TEST_F(AudioTest, OneShotsOverlapAndEachPlaysItsLength) {
-    AudioSource* src = load([](AudioSource& s) { s.setVolume(0.5f); });
+    SoundSource* src = load([](SoundSource& s) { s.setVolume(0.5f); });
     src->playOneShot(pop, 0.8f);
     tw->step(15);
     src->playOneShot(chime);
@@ -69,7 +69,7 @@ TEST_F(AudioTest, OneShotsOverlapAndEachPlaysItsLength) {
 }
 
 TEST_F(AudioTest, MuteSilencesWithoutStopping) {
-    AudioSource* src = load([&](AudioSource& s) { s.clip = chime; });
+    SoundSource* src = load([&](SoundSource& s) { s.clip = chime; });
     src->play();
     src->setMute(true);
     src->playOneShot(pop);
@@ -86,7 +86,7 @@ TEST_F(AudioTest, MuteSilencesWithoutStopping) {
 }
 
 TEST_F(AudioTest, LoopPlaysUntilStoppedAndDisablingStops) {
-    AudioSource* src = load([&](AudioSource& s) {
+    SoundSource* src = load([&](SoundSource& s) {
         s.clip = music;
         s.loop = true;
     });
@@ -105,7 +105,7 @@ TEST_F(AudioTest, LoopPlaysUntilStoppedAndDisablingStops) {
 }
 
 TEST_F(AudioTest, PlayOnStartAndPlayRestartsTheClip) {
-    AudioSource* src = load([&](AudioSource& s) {
+    SoundSource* src = load([&](SoundSource& s) {
         s.clip = chime;
         s.playOnStart = true;
     });
@@ -120,7 +120,7 @@ TEST_F(AudioTest, PlayOnStartAndPlayRestartsTheClip) {
 }
 
 TEST_F(AudioTest, PauseAndUnpauseKeepThePosition) {
-    AudioSource* src = load([&](AudioSource& s) { s.clip = pop; });
+    SoundSource* src = load([&](SoundSource& s) { s.clip = pop; });
     src->play();
     tw->step(15);
     src->pause();
@@ -136,7 +136,7 @@ TEST_F(AudioTest, PauseAndUnpauseKeepThePosition) {
 }
 
 TEST_F(AudioTest, GlobalPauseFreezesEverythingAndRecordsWhatStarts) {
-    AudioSource* src = load([&](AudioSource& s) { s.clip = pop; });
+    SoundSource* src = load([&](SoundSource& s) { s.clip = pop; });
     src->play();
     tw->step(15);
     Audio::setPaused(true);
@@ -157,7 +157,7 @@ TEST_F(AudioTest, GlobalPauseFreezesEverythingAndRecordsWhatStarts) {
 }
 
 TEST_F(AudioTest, SoundKeepsRealTimeAtTimeScaleZero) {
-    AudioSource* src = load();
+    SoundSource* src = load();
     Time::setTimeScale(0);
     src->playOneShot(pop);
     tw->step(31);
@@ -166,27 +166,27 @@ TEST_F(AudioTest, SoundKeepsRealTimeAtTimeScaleZero) {
 
 TEST_F(AudioTest, GeneratedClipsHaveTheirLengthAndSound) {
     struct Case {
-        AudioClipRef clip;
+        SoundClipRef clip;
         float seconds;
     };
     const Case cases[] = {
-        {AudioClip::tone("beep", 880, 0.2f, Waveform::Square), 0.2f},
-        {AudioClip::chord("merge", {523.25f, 659.25f, 783.99f}, 0.4f), 0.4f},
-        {AudioClip::sweep("whoosh", 200, 1200, 0.3f, Waveform::Noise), 0.3f},
-        {AudioClip::melody("music", {262, 330, 0, 392}, 0.25f), 1.0f},
+        {SoundClip::tone("beep", 880, 0.2f, Waveform::Square), 0.2f},
+        {SoundClip::chord("merge", {523.25f, 659.25f, 783.99f}, 0.4f), 0.4f},
+        {SoundClip::sweep("whoosh", 200, 1200, 0.3f, Waveform::Noise), 0.3f},
+        {SoundClip::melody("music", {262, 330, 0, 392}, 0.25f), 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip->name);
         EXPECT_NEAR(c.clip->length, c.seconds, 1e-3);
-        EXPECT_NEAR(static_cast<double>(c.clip->samples.size()), c.seconds * AudioClip::kSampleRate,
+        EXPECT_NEAR(static_cast<double>(c.clip->samples.size()), c.seconds * SoundClip::kSampleRate,
                     4);
         int peak = 0;
         for (auto s : c.clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 1000);
         EXPECT_EQ(std::abs(c.clip->samples.front()), 0) << "fades in";
     }
-    for (float bad : {-1.0f, NAN}) EXPECT_TRUE(AudioClip::tone("bad", 440, bad)->samples.empty());
-    EXPECT_EQ(AudioClip::tone("long", 440, 1e9f)->length, AudioClip::kMaxSeconds);
+    for (float bad : {-1.0f, NAN}) EXPECT_TRUE(SoundClip::tone("bad", 440, bad)->samples.empty());
+    EXPECT_EQ(SoundClip::tone("long", 440, 1e9f)->length, SoundClip::kMaxSeconds);
 }
 
 TEST_F(AudioTest, WindowBackendFallsBackToRecordingWithoutADevice) {
@@ -200,12 +200,12 @@ TEST_F(AudioTest, WindowBackendFallsBackToRecordingWithoutADevice) {
     auto sdl = makeSdlAudioBackend();
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(sdl->name(), "sdl");
-    auto tone = AudioClip::tone("beep", 440, 0.2f);
+    auto tone = SoundClip::tone("beep", 440, 0.2f);
     VoiceId v = sdl->play(tone, 0.5f, true, false);
     EXPECT_NE(v, 0u);
     sdl->setMuted(v, true);
     sdl->setPaused(true);
-    VoiceId w = sdl->play(AudioClip::silent("quiet", 1), 1, false, false);
+    VoiceId w = sdl->play(SoundClip::silent("quiet", 1), 1, false, false);
     sdl->setPaused(false);
     sdl->stop(v);
     sdl->stop(w);

@@ -29,7 +29,7 @@ Object* box(Object* parent, const char* name, Rect r) {
     auto& t = o->rect();
     t.anchorMin = t.anchorMax = t.pivot = {0, 0};
     t.anchoredPosition = {r.x, r.y};
-    t.sizeDelta = {r.width, r.height};
+    t.sizeOffset = {r.width, r.height};
     return o;
 }
 
@@ -151,15 +151,15 @@ TEST_F(DrawTest, CanvasGroupAlphaMultipliesDownTheTree) {
         Object* c = canvas(s, "Canvas");
         image(c, "White", {0, 0, 540, 960}, {1, 1, 1, 1});
         Object* outer = box(c, "Outer", {0, 0, 540, 960});
-        outer->addComponent<CanvasGroup>()->alpha = 0.5f;
+        outer->addComponent<FadeGroup>()->alpha = 0.5f;
         image(outer, "Half", {20, 20, 100, 100}, {0, 0, 0, 1});
         Object* inner = box(outer, "Inner", {0, 0, 540, 960});
-        inner->addComponent<CanvasGroup>()->alpha = 0.5f;
+        inner->addComponent<FadeGroup>()->alpha = 0.5f;
         image(inner, "Quarter", {200, 20, 100, 100}, {0, 0, 0, 1});
         // The graphic's own alpha multiplies in as well.
         image(inner, "Eighth", {350, 20, 100, 100}, {0, 0, 0, 0.5f});
         Object* hidden = box(c, "Hidden", {0, 0, 540, 960});
-        hidden->addComponent<CanvasGroup>()->alpha = 0;
+        hidden->addComponent<FadeGroup>()->alpha = 0;
         image(hidden, "Gone", {20, 300, 100, 100}, {0, 0, 0, 1});
     });
     draw();
@@ -344,7 +344,7 @@ TEST_F(WindowTest, MouseReachesButtonsThroughTheLetterbox) {
     ASSERT_TRUE(win->pumpEvents());
     tw.step();
     EXPECT_EQ(clicks, 1);
-    const Vec2 at = EventSystem::current().pointerPosition();
+    const Vec2 at = PointerInput::current().pointerPosition();
     EXPECT_NEAR(at.x, 150, 2);
     EXPECT_NEAR(at.y, 150, 2);
     // A press in the left bar lands left of the canvas and hits nothing.
@@ -353,7 +353,7 @@ TEST_F(WindowTest, MouseReachesButtonsThroughTheLetterbox) {
     ASSERT_TRUE(win->pumpEvents());
     tw.step();
     EXPECT_EQ(clicks, 1);
-    EXPECT_LT(EventSystem::current().pointerPosition().x, 0);
+    EXPECT_LT(PointerInput::current().pointerPosition().x, 0);
 }
 
 TEST_F(WindowTest, MinimiseAndFocusLossPauseOnce) {

@@ -14,7 +14,7 @@ Object* box(Object* parent, const std::string& name, Rect r) {
     Object* o = parent->createChild(name);
     o->rect().anchorMin = o->rect().anchorMax = o->rect().pivot = {0, 0};
     o->rect().anchoredPosition = {r.x, r.y};
-    o->rect().sizeDelta = {r.width, r.height};
+    o->rect().sizeOffset = {r.width, r.height};
     o->addComponent<Image>();
     return o;
 }
@@ -48,14 +48,14 @@ struct Recorder : ComponentOf<Recorder>, PointerHandler {
     bool handlesDrag() const override { return drag; }
     void note(const char* what, PointerEvent& e) {
         events.push_back(e);
-        if (log) log->push_back(std::string(what) + ":" + nameOf(e.currentRaycast));
+        if (log) log->push_back(std::string(what) + ":" + nameOf(e.underPointer));
     }
     void onPointerDown(PointerEvent& e) override { note("down", e); }
     void onPointerUp(PointerEvent& e) override { note("up", e); }
     void onPointerClick(PointerEvent& e) override { note("click", e); }
     void onBeginDrag(PointerEvent& e) override {
         note("begin", e);
-        if (followPointer) getComponent<CanvasGroup>()->blocksRaycasts = false;
+        if (followPointer) getComponent<FadeGroup>()->blocksPointer = false;
         if (destroyOnBegin) object()->destroy();
     }
     void onDrag(PointerEvent& e) override {
@@ -65,7 +65,7 @@ struct Recorder : ComponentOf<Recorder>, PointerHandler {
     }
     void onEndDrag(PointerEvent& e) override {
         note("end", e);
-        if (followPointer) getComponent<CanvasGroup>()->blocksRaycasts = true;
+        if (followPointer) getComponent<FadeGroup>()->blocksPointer = true;
     }
 };
 
@@ -82,21 +82,21 @@ TEST(HitTesting, TopmostFirstThroughCanvasGroupsAndTargets) {
     };
     const Case cases[] = {
         {"later sibling is on top", [](Object&) {}, {"Top", "Bottom", "Back"}},
-        {"blocksRaycasts false passes through",
-         [](Object& t) { t.addComponent<CanvasGroup>()->blocksRaycasts = false; },
+        {"blocksPointer false passes through",
+         [](Object& t) { t.addComponent<FadeGroup>()->blocksPointer = false; },
          {"Bottom", "Back"}},
         {"group on an ancestor counts too",
-         [](Object& t) { t.parent()->addComponent<CanvasGroup>()->blocksRaycasts = false; },
+         [](Object& t) { t.parent()->addComponent<FadeGroup>()->blocksPointer = false; },
          {"Back"},
          {"Back"}},
         {"alpha 0 is still hit",
-         [](Object& t) { t.addComponent<CanvasGroup>()->alpha = 0; },
+         [](Object& t) { t.addComponent<FadeGroup>()->alpha = 0; },
          {"Top", "Bottom", "Back"}},
         {"transparent colour is still hit",
          [](Object& t) { t.getComponent<Image>()->color.a = 0; },
          {"Top", "Bottom", "Back"}},
-        {"raycastTarget false",
-         [](Object& t) { t.getComponent<Image>()->raycastTarget = false; },
+        {"pointerTarget false",
+         [](Object& t) { t.getComponent<Image>()->pointerTarget = false; },
          {"Bottom", "Back"}},
         {"disabled image",
          [](Object& t) { t.getComponent<Image>()->setEnabled(false); },
@@ -119,13 +119,13 @@ TEST(HitTesting, TopmostFirstThroughCanvasGroupsAndTargets) {
             Object* group = cv->createChild("Group");
             group->rect().anchorMin = {0, 0};
             group->rect().anchorMax = {1, 1};
-            group->rect().sizeDelta = {0, 0};
+            group->rect().sizeOffset = {0, 0};
             box(group, "Bottom", {100, 100, 100, 100});
             top = box(group, "Top", {150, 150, 100, 100});
         });
         c.change(*top);
-        EXPECT_EQ(names(tw.input().raycastAll({175, 175})), c.hits) << c.name;
-        EXPECT_EQ(names(tw.input().raycastAll({120, 120})), c.belowOnly) << c.name;
+        EXPECT_EQ(names(tw.input().hitAll({175, 175})), c.hits) << c.name;
+        EXPECT_EQ(names(tw.input().hitAll({120, 120})), c.belowOnly) << c.name;
     }
 }
 
@@ -148,7 +148,7 @@ TEST(HitTesting, CanvasesDrawBySortingOrderThenTreeOrder) {
     Lines order;
     for (auto* g : tw.input().drawOrder()) order.push_back(g->name());
     EXPECT_EQ(order, (Lines{"AImage", "NestedImage", "BImage", "HighImage"}));
-    EXPECT_EQ(names(tw.input().raycastAll({50, 50})),
+    EXPECT_EQ(names(tw.input().hitAll({50, 50})),
               (Lines{"HighImage", "BImage", "NestedImage", "AImage"}));
     EXPECT_EQ(tw.input().raycast({150, 150}), nullptr);
 }
@@ -171,7 +171,7 @@ TEST(PointerEvents, DragAcrossButtonsGoesToTheOriginInOrder) {
             cell->addComponent<Button>()->onClick.addListener([&clicks, i] { ++clicks[i]; });
         }
         Object* p = box(cv, "Piece", {110, 110, 80, 80});
-        p->addComponent<CanvasGroup>();
+        p->addComponent<FadeGroup>();
         piece = p->addComponent<Recorder>();
         piece->log = &log;
         piece->followPointer = true;
@@ -346,7 +346,7 @@ TEST(PointerEvents, ScrollViewDragsContentAndClipsHits) {
         content->rect().anchorMin = {0, 1};
         content->rect().anchorMax = {1, 1};
         content->rect().pivot = {0.5f, 1};
-        content->rect().sizeDelta = {0, 300};
+        content->rect().sizeOffset = {0, 300};
         sv->content = content;
         // Lines of 100 from the top of the content.
         for (int i = 0; i < 3; ++i) {
@@ -356,9 +356,8 @@ TEST(PointerEvents, ScrollViewDragsContentAndClipsHits) {
         }
     });
     EXPECT_FLOAT_EQ(sv->overflow(), 200);
-    EXPECT_EQ(names(tw.input().raycastAll({100, 150})), (Lines{"Line0", "View"}));
-    EXPECT_EQ(names(tw.input().raycastAll({100, 50})), Lines{})
-        << "lines below the view are clipped";
+    EXPECT_EQ(names(tw.input().hitAll({100, 150})), (Lines{"Line0", "View"}));
+    EXPECT_EQ(names(tw.input().hitAll({100, 50})), Lines{}) << "lines below the view are clipped";
 
     tw.drag({100, 120}, {100, 170}, 5);  // up by 50: content moves up
     EXPECT_EQ(clicks, 0) << "a drag on a line scrolls and does not click it";

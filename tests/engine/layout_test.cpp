@@ -15,14 +15,14 @@ std::vector<std::string> g_steps;
 
 // A vertical stack: children keep their own size and are stacked top to bottom with spacing,
 // the block aligned by the child alignment. Logs each step as "<object>.<step>".
-struct Stack : ComponentOf<Stack, LayoutGroup> {
+struct Stack : ComponentOf<Stack, LayoutBase> {
     float spacing = 0;
     std::function<void(Stack&)> duringPass;  // runs inside the last step
 
-    using LayoutGroup::GetAlignmentOnAxis;
-    using LayoutGroup::GetStartOffset;
-    using LayoutGroup::SetChildAlongAxis;
-    using LayoutGroup::SetLayoutInputForAxis;
+    using LayoutBase::GetAlignmentOnAxis;
+    using LayoutBase::GetStartOffset;
+    using LayoutBase::SetChildAlongAxis;
+    using LayoutBase::SetLayoutInputForAxis;
 
     float contentWidth() const {
         float w = 0;
@@ -36,7 +36,7 @@ struct Stack : ComponentOf<Stack, LayoutGroup> {
         return h;
     }
     void CalculateLayoutInputHorizontal() override {
-        LayoutGroup::CalculateLayoutInputHorizontal();
+        LayoutBase::CalculateLayoutInputHorizontal();
         g_steps.push_back(name() + ".inH");
         float w = contentWidth() + static_cast<float>(padding().horizontal());
         SetLayoutInputForAxis(w, w, 0, 0);
@@ -73,7 +73,7 @@ std::vector<std::string> takeSteps() {
 
 using Lines = std::vector<std::string>;
 
-Lines childNames(const LayoutGroup& g) {
+Lines childNames(const LayoutBase& g) {
     Lines out;
     for (Object* c : g.rectChildren()) out.push_back(c->name());
     return out;
@@ -82,13 +82,13 @@ Lines childNames(const LayoutGroup& g) {
 // A 200x300 panel in the middle of the canvas: lower-left (170, 330), top edge at 630.
 Object* makePanel(Scene& s, const std::string& name = "panel") {
     Object* p = s.createObject(name);
-    p->rect().sizeDelta = {200, 300};
+    p->rect().sizeOffset = {200, 300};
     return p;
 }
 
 Object* makeBox(Object* parent, const std::string& name, Vec2 size) {
     Object* b = parent->createChild(name);
-    b->rect().sizeDelta = size;
+    b->rect().sizeOffset = size;
     return b;
 }
 
@@ -127,7 +127,7 @@ TEST(LayoutPass, StackPlacesChildrenThroughTheFrame) {
         Object* p = makePanel(s);
         stack = p->addComponent<Stack>();
         stack->setPadding({10, 30, 20, 0});
-        stack->setChildAlignment(TextAnchor::MiddleCenter);
+        stack->setChildAlignment(ChildAlignment::MiddleCenter);
         stack->spacing = 5;
         makeBox(p, "a", {50, 40});
         makeBox(p, "b", {80, 20});
@@ -164,8 +164,10 @@ TEST(LayoutPass, SettersMarkDirtyOnlyOnChange) {
              g.setPadding({3, 4, 5, 7});
          },
          true},
-        {"same alignment", [](Stack& g) { g.setChildAlignment(TextAnchor::LowerRight); }, false},
-        {"other alignment", [](Stack& g) { g.setChildAlignment(TextAnchor::LowerCenter); }, true},
+        {"same alignment", [](Stack& g) { g.setChildAlignment(ChildAlignment::LowerRight); },
+         false},
+        {"other alignment", [](Stack& g) { g.setChildAlignment(ChildAlignment::LowerCenter); },
+         true},
         {"explicit", [](Stack& g) { g.setDirty(); }, true},
     };
     for (const auto& c : cases) {
@@ -175,7 +177,7 @@ TEST(LayoutPass, SettersMarkDirtyOnlyOnChange) {
         tw.load([&](Scene& s) {
             g = makePanel(s)->addComponent<Stack>();
             g->setPadding({3, 4, 5, 6});
-            g->setChildAlignment(TextAnchor::LowerRight);
+            g->setChildAlignment(ChildAlignment::LowerRight);
         });
         EXPECT_TRUE(g->dirty()) << "a newly enabled group is dirty";
         EXPECT_EQ(layout(tw).runPass(), 1);
@@ -331,7 +333,7 @@ TEST(LayoutPass, CopiedGroupLaysOutItsOwnChildren) {
     TestWorld tw;
     tw.load([](Scene& s) {
         Object* p = makePanel(s);
-        p->addComponent<Stack>()->setChildAlignment(TextAnchor::MiddleCenter);
+        p->addComponent<Stack>()->setChildAlignment(ChildAlignment::MiddleCenter);
         makeBox(p, "a", {50, 40});
     });
     LayoutSystem& sys = layout(tw);
@@ -341,7 +343,7 @@ TEST(LayoutPass, CopiedGroupLaysOutItsOwnChildren) {
     copy->rect().anchoredPosition = {0, -200};
     auto* g = copy->getComponent<Stack>();
     EXPECT_TRUE(g->dirty());
-    EXPECT_EQ(g->childAlignment(), TextAnchor::MiddleCenter);
+    EXPECT_EQ(g->childAlignment(), ChildAlignment::MiddleCenter);
     EXPECT_EQ(sys.groupCount(), 2u);
     EXPECT_EQ(sys.runPass(), 1);
     ASSERT_EQ(g->rectChildren().size(), 1u);
@@ -393,13 +395,13 @@ TEST(LayoutPlacement, ChildAlongAxisInsetsFromTheTopLeftEdges) {
         Object* p = tw.scene().find("panel");
         Object* child = p->findChild("child");
         Rect parent = worldRect(*p);
-        RectTransform before = child->rect();
+        RectPlacement before = child->rect();
 
         g->SetChildAlongAxis(*child, 0, 10, 50);
         EXPECT_EQ(child->rect().anchorMin, (Vec2{0, before.anchorMin.y}));
         EXPECT_EQ(child->rect().anchorMax, (Vec2{0, before.anchorMax.y}));
         EXPECT_EQ(child->rect().anchoredPosition.y, before.anchoredPosition.y) << "other axis kept";
-        EXPECT_EQ(child->rect().sizeDelta.y, before.sizeDelta.y);
+        EXPECT_EQ(child->rect().sizeOffset.y, before.sizeOffset.y);
         EXPECT_FLOAT_EQ(worldRect(*child).x, parent.x + 10);
         EXPECT_FLOAT_EQ(worldRect(*child).width, 50);
 
@@ -416,25 +418,25 @@ TEST(LayoutPlacement, ChildAlongAxisInsetsFromTheTopLeftEdges) {
 
 TEST(LayoutPlacement, StartOffsetFromPaddingAndAlignment) {
     struct Case {
-        TextAnchor align;
+        ChildAlignment align;
         Padding pad;
         Vec2 required;
         Vec2 expected;
     };
     // The group is 200x300.
     const Case cases[] = {
-        {TextAnchor::UpperLeft, {}, {50, 40}, {0, 0}},
-        {TextAnchor::UpperLeft, {10, 5, 20, 7}, {50, 40}, {10, 20}},
-        {TextAnchor::UpperCenter, {}, {50, 40}, {75, 0}},
-        {TextAnchor::UpperRight, {}, {50, 40}, {150, 0}},
-        {TextAnchor::MiddleLeft, {}, {50, 40}, {0, 130}},
-        {TextAnchor::MiddleCenter, {10, 30, 20, 0}, {50, 40}, {65, 140}},
-        {TextAnchor::MiddleRight, {10, 30, 20, 0}, {50, 40}, {120, 140}},
-        {TextAnchor::LowerLeft, {10, 5, 20, 7}, {50, 40}, {10, 253}},
-        {TextAnchor::LowerCenter, {}, {50, 40}, {75, 260}},
-        {TextAnchor::LowerRight, {10, 5, 20, 7}, {50, 40}, {145, 253}},
+        {ChildAlignment::UpperLeft, {}, {50, 40}, {0, 0}},
+        {ChildAlignment::UpperLeft, {10, 5, 20, 7}, {50, 40}, {10, 20}},
+        {ChildAlignment::UpperCenter, {}, {50, 40}, {75, 0}},
+        {ChildAlignment::UpperRight, {}, {50, 40}, {150, 0}},
+        {ChildAlignment::MiddleLeft, {}, {50, 40}, {0, 130}},
+        {ChildAlignment::MiddleCenter, {10, 30, 20, 0}, {50, 40}, {65, 140}},
+        {ChildAlignment::MiddleRight, {10, 30, 20, 0}, {50, 40}, {120, 140}},
+        {ChildAlignment::LowerLeft, {10, 5, 20, 7}, {50, 40}, {10, 253}},
+        {ChildAlignment::LowerCenter, {}, {50, 40}, {75, 260}},
+        {ChildAlignment::LowerRight, {10, 5, 20, 7}, {50, 40}, {145, 253}},
         // Content larger than the group overhangs both sides evenly when centred.
-        {TextAnchor::MiddleCenter, {}, {260, 340}, {-30, -20}},
+        {ChildAlignment::MiddleCenter, {}, {260, 340}, {-30, -20}},
     };
     TestWorld tw;
     Stack* g = nullptr;
@@ -468,9 +470,9 @@ TEST(LayoutPlacement, AxesOtherThanTheTwoAreIgnored) {
     EXPECT_EQ(g->flexibleSize(1), -1);
     EXPECT_EQ(g->minSize(2), 0);
     Object* child = tw.scene().find("panel")->findChild("child");
-    RectTransform before = child->rect();
+    RectPlacement before = child->rect();
     g->SetChildAlongAxis(*child, 2, 10, 10);
-    EXPECT_EQ(child->rect().sizeDelta, before.sizeDelta);
+    EXPECT_EQ(child->rect().sizeOffset, before.sizeOffset);
     EXPECT_EQ(child->rect().anchoredPosition, before.anchoredPosition);
     EXPECT_EQ(g->GetStartOffset(-1, 10), 0);
 }

@@ -93,7 +93,8 @@ TEST(Routines, SameFrameRoutinesResumeInStartOrderAndEndOfFrameAfterUpdates) {
     tw.step();
     EXPECT_EQ(r->log, (std::vector<std::string>{"a1", "b1", "update", "eof"}));
     tw.step();
-    EXPECT_EQ(r->log, (std::vector<std::string>{"a1", "b1", "update", "eof", "a2", "b2", "update"}));
+    EXPECT_EQ(r->log,
+              (std::vector<std::string>{"a1", "b1", "update", "eof", "a2", "b2", "update"}));
 }
 
 TEST(Routines, StopForGoodWhenObjectInactiveOrDestroyed) {
@@ -123,8 +124,10 @@ TEST(Routines, ScheduledCallsRunOnGameTimeSurviveDeactivationEndWithComponent) {
     Runner* r = setup(tw);
     auto& sch = tw.world().scheduler();
     int once = 0, every = 0;
-    sch.schedule(r, [&] { ++once; }, 0.5f);
-    sch.schedule(r, [&] { ++every; }, 1.0f, 1.0f);
+    sch.schedule(
+        r, [&] { ++once; }, 0.5f);
+    sch.schedule(
+        r, [&] { ++every; }, 1.0f, 1.0f);
     r->object()->setActive(false);
     tw.run(0.55f);
     EXPECT_EQ(once, 1);

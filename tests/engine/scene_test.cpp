@@ -117,8 +117,8 @@ TEST(Lifecycle, LoadOrderAndStartOrder) {
         off->setActive(false);
         off->addComponent<Probe>();
     });
-    EXPECT_EQ(take(), (Lines{"a.create", "b.create", "a.enable", "b.enable", "a.resume",
-                             "b.resume", "b.start", "a.start"}));
+    EXPECT_EQ(take(), (Lines{"a.create", "b.create", "a.enable", "b.enable", "a.resume", "b.resume",
+                             "b.start", "a.start"}));
     tw.step();
     EXPECT_EQ(take(), (Lines{"a.update", "b.update"}));
     // The inactive object gets its hooks on first activation, its start before its first update.

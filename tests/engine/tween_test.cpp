@@ -15,13 +15,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct ScaleFixture {
     TestWorld tw;
     Object* obj = nullptr;
-    TweenScale* tween = nullptr;
+    ScaleTween* tween = nullptr;
     std::vector<Object*> finished;
 
-    explicit ScaleFixture(const std::function<void(TweenScale&)>& setup = {}) {
+    explicit ScaleFixture(const std::function<void(ScaleTween&)>& setup = {}) {
         tw.load([&](Scene& s) {
             obj = s.createObject("T");
-            tween = obj->addComponent<TweenScale>();
+            tween = obj->addComponent<ScaleTween>();
             tween->from = {1, 1, 1};
             tween->to = {3, 3, 3};
             tween->duration = 1;
@@ -35,7 +35,7 @@ struct ScaleFixture {
 }  // namespace
 
 TEST(TweenComponents, OnceRunsOverDurationFinishesOnceAndDisablesItself) {
-    ScaleFixture f([](TweenScale& t) { t.delay = 0.5f; });
+    ScaleFixture f([](ScaleTween& t) { t.delay = 0.5f; });
     f.tw.step(29);
     EXPECT_FLOAT_EQ(f.tween->factor(), 0) << "still waiting out the delay";
     f.tw.step(31);
@@ -67,7 +67,7 @@ TEST(TweenComponents, LoopAndPingPongWrapTheFactor) {
         {TweenStyle::PingPong, 2.25f, 0.25f, true},
     };
     for (const Case& c : cases) {
-        ScaleFixture f([&](TweenScale& t) { t.style = c.style; });
+        ScaleFixture f([&](ScaleTween& t) { t.style = c.style; });
         f.tw.run(c.seconds, kFrame);
         SCOPED_TRACE(c.seconds);
         EXPECT_NEAR(f.tween->factor(), c.factor, 1e-3);
@@ -78,7 +78,7 @@ TEST(TweenComponents, LoopAndPingPongWrapTheFactor) {
 }
 
 TEST(TweenComponents, ResetPlayForwardAndReverse) {
-    ScaleFixture f([](TweenScale& t) { t.playOnEnable = false; });
+    ScaleFixture f([](ScaleTween& t) { t.playOnEnable = false; });
     f.tw.step(30);
     EXPECT_FLOAT_EQ(f.tween->factor(), 0) << "no play on enable";
 
@@ -145,11 +145,11 @@ TEST(TweenComponents, FinishedCallbackMayRestartTheTween) {
 
 TEST(TweenComponents, TimeScaleZeroFreezesUnlessTimeScaleIsIgnored) {
     TestWorld tw;
-    TweenRotation* scaled = nullptr;
-    TweenRotation* unscaled = nullptr;
+    RotationTween* scaled = nullptr;
+    RotationTween* unscaled = nullptr;
     tw.load([&](Scene& s) {
-        scaled = s.createObject("a")->addComponent<TweenRotation>();
-        unscaled = s.createObject("b")->addComponent<TweenRotation>();
+        scaled = s.createObject("a")->addComponent<RotationTween>();
+        unscaled = s.createObject("b")->addComponent<RotationTween>();
         unscaled->ignoreTimeScale = true;
         for (auto* t : {scaled, unscaled}) t->to = 90;
     });
@@ -162,24 +162,24 @@ TEST(TweenComponents, TimeScaleZeroFreezesUnlessTimeScaleIsIgnored) {
 
 TEST(TweenComponents, AlphaPrefersTheCanvasGroupAndColorTintsTheGraphic) {
     TestWorld tw;
-    CanvasGroup* group = nullptr;
+    FadeGroup* group = nullptr;
     Image *grouped = nullptr, *plain = nullptr;
     Text* text = nullptr;
     tw.load([&](Scene& s) {
         Object* a = s.createObject("grouped");
-        group = a->addComponent<CanvasGroup>();
+        group = a->addComponent<FadeGroup>();
         grouped = a->addComponent<Image>();
         Object* b = s.createObject("plain");
         plain = b->addComponent<Image>();
         for (Object* o : {a, b}) {
-            auto* t = o->addComponent<TweenAlpha>();
+            auto* t = o->addComponent<AlphaTween>();
             t->from = 1;
             t->to = 0;
             t->duration = 0;
         }
         Object* c = s.createObject("text");
         text = c->addComponent<Text>();
-        auto* tc = c->addComponent<TweenColor>();
+        auto* tc = c->addComponent<ColorTween>();
         tc->from = {1, 1, 1, 1};
         tc->to = {1, 0, 0, 0.5f};
         tc->duration = 0;
@@ -198,7 +198,7 @@ TEST(TweenComponents, PositionMovesTheLocalPosition) {
         Object* parent = s.createObject("parent");
         parent->rect().anchoredPosition = {50, 70};
         child = parent->createChild("child");
-        auto* t = child->addComponent<TweenPosition>();
+        auto* t = child->addComponent<PositionTween>();
         t->from = {0, 0, 0};
         t->to = {100, -40, 2};
     });

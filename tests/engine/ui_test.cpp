@@ -28,13 +28,13 @@ void expectVec(Vec2 got, Vec2 want, const std::string& what = {}) {
     EXPECT_FLOAT_EQ(got.y, want.y) << what;
 }
 
-RectTransform rt(Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size) {
-    RectTransform r;
+RectPlacement rt(Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size) {
+    RectPlacement r;
     r.anchorMin = aMin;
     r.anchorMax = aMax;
     r.pivot = pivot;
     r.anchoredPosition = pos;
-    r.sizeDelta = size;
+    r.sizeOffset = size;
     return r;
 }
 
@@ -52,12 +52,12 @@ struct Target : ComponentOf<Target> {
 TEST(Placement, RootRectsFollowAnchorsPivotPositionAndSize) {
     struct Case {
         const char* name;
-        RectTransform r;
+        RectPlacement r;
         Rect want;
     };
     // Canvas 540x960, origin lower left.
     const Case cases[] = {
-        {"defaults: centred 100x100", RectTransform{}, {220, 430, 100, 100}},
+        {"defaults: centred 100x100", RectPlacement{}, {220, 430, 100, 100}},
         {"lower-left corner", rt({0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60}), {10, 20, 50, 60}},
         {"upper-right corner, pivot there",
          rt({1, 1}, {1, 1}, {1, 1}, {-10, -20}, {50, 60}),
@@ -123,7 +123,7 @@ TEST(Placement, SetRectSizeKeepsStretchAnchors) {
     expectVec(rectSize(*child), {100, 100});
     setRectSize(*child, {60, 70});
     expectVec(rectSize(*child), {60, 70});
-    expectVec(child->rect().sizeDelta, {-40, -30});
+    expectVec(child->rect().sizeOffset, {-40, -30});
     expectRect(worldRect(*child), {20, 15, 60, 70});
     setRectSize(*parent, {200, 100});
     expectVec(rectSize(*child), {160, 70}, "a stretched child follows its parent");
@@ -233,16 +233,16 @@ TEST(Buttons, ClickOnlyWhenInteractableActiveEnabledAndNoBlockingGroup) {
         {"component disabled", [](Object&, Button& b) { b.setEnabled(false); }, 0},
         {"parent inactive", [](Object& p, Button&) { p.setActive(false); }, 0},
         {"group above not interactable",
-         [](Object& p, Button&) { p.addComponent<CanvasGroup>()->interactable = false; }, 0},
+         [](Object& p, Button&) { p.addComponent<FadeGroup>()->interactable = false; }, 0},
         {"disabled group has no effect",
          [](Object& p, Button&) {
-             auto* g = p.addComponent<CanvasGroup>();
+             auto* g = p.addComponent<FadeGroup>();
              g->interactable = false;
              g->setEnabled(false);
          },
          1},
         {"group blocking nothing is still interactable",
-         [](Object& p, Button&) { p.addComponent<CanvasGroup>()->blocksRaycasts = false; }, 1},
+         [](Object& p, Button&) { p.addComponent<FadeGroup>()->blocksPointer = false; }, 1},
     };
     for (const auto& c : cases) {
         TestWorld tw;

@@ -78,7 +78,7 @@ class Game {
             for (int n = 1; n <= 10; ++n) levels->playerLevels.push_back({n, 10 * n});
             s.createObject("GridManager")->addComponent<GridManager>();
             Object* effects = s.createObject("SFXManager");
-            effects->addComponent<AudioSource>();
+            effects->addComponent<SoundSource>();
             effects->addComponent<SFXManager>()->soundClips = makeSoundClips();
             buildAchievements(s, canvas);
             auto* m = s.find(kAchievementsManagerName)->getComponent<AchievementsManager>();
@@ -454,8 +454,8 @@ TEST(AchievementNotice, EntryTweensPlayFromTheStartEachTimeItShows) {
     auto* notice = panel->getComponent<Script_AchievementUnlocked>();
     Object* window = notice->container.get();
     Object* backdrop = notice->overlay.get();
-    ASSERT_EQ(window->getComponents<TweenPosition>().size(), 2u);
-    ASSERT_EQ(backdrop->getComponents<TweenAlpha>().size(), 2u);
+    ASSERT_EQ(window->getComponents<PositionTween>().size(), 2u);
+    ASSERT_EQ(backdrop->getComponents<AlphaTween>().size(), 2u);
     for (int show = 0; show < 2; ++show) {
         SCOPED_TRACE(show);
         g.gui()->OpenScreenExplicitly(ScreenId::AchievementUnlocked);

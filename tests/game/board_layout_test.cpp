@@ -36,7 +36,7 @@ struct GridFixture {
             engine::Object* canvas = s.createObject("Canvas");
             canvas->addComponent<engine::Canvas>();
             engine::Object* board = s.createObject("Grid", canvas);
-            board->rect().sizeDelta = {600, 600};
+            board->rect().sizeOffset = {600, 600};
             grid = board->addComponent<CustomGridLayout>();
             grid->layoutClass = std::move(rows);
             if (setup) setup(*grid);

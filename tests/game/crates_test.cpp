@@ -467,7 +467,7 @@ TEST_F(Crates, TheOverlayHidesACrateInAnEmptySlotAndOpensIt) {
     Box* box = crateIn(2);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->boxlevel, 3);
-    EXPECT_EQ(box->object()->getComponent<engine::CanvasGroup>()->alpha, 0);
+    EXPECT_EQ(box->object()->getComponent<engine::FadeGroup>()->alpha, 0);
     const engine::Vec2 at = engine::worldPosition(*overlay);
     const engine::Vec2 slotAt = engine::worldPosition(*g.slot(2)->object());
     EXPECT_NEAR(at.x, slotAt.x, 0.01f);

@@ -93,7 +93,7 @@ TEST_F(EffectsTest, TemplatesWaitInactive) {
         EXPECT_EQ((*h)->parent(), layer);
     }
     EXPECT_NE(pm->levelPointsAddParticle->getComponent<ScorePointsToAdd>(), nullptr);
-    auto* tween = pm->levelPointsAddParticle->getComponent<engine::TweenPosition>();
+    auto* tween = pm->levelPointsAddParticle->getComponent<engine::PositionTween>();
     ASSERT_NE(tween, nullptr);
     EXPECT_FALSE(tween->enabled());
 }
@@ -203,7 +203,7 @@ TEST_F(EffectsTest, FlightThatNeverLandsAddsNothing) {
 TEST_F(EffectsTest, DoubleWiredLandingAddsOnce) {
     load({});
     engine::Handle<ParticleManager> h(pm);
-    pm->levelPointsAddParticle->getComponent<engine::TweenPosition>()->addOnFinished(
+    pm->levelPointsAddParticle->getComponent<engine::PositionTween>()->addOnFinished(
         [h](Object* o) {
             if (h) h->OnParticleEnd(o);
         });
@@ -335,13 +335,13 @@ TEST_F(SpriteAnimationTest, ZeroRateHoldsAndPauseStops) {
 }
 
 TEST_F(SpriteAnimationTest, PrefersTheSpriteRendererAndStopsWithoutTarget) {
-    engine::SpriteRenderer* sr = nullptr;
+    engine::SpriteView* sr = nullptr;
     SpriteAnimation* bare = nullptr;
     for (int i = 0; i < 2; ++i) frames.push_back(engine::makeSprite("g" + std::to_string(i)));
     tw.load([&](Scene& s) {
         Object* both = s.createObject("Both");
         image = both->addComponent<engine::Image>();
-        sr = both->addComponent<engine::SpriteRenderer>();
+        sr = both->addComponent<engine::SpriteView>();
         both->addComponent<SpriteAnimation>()->frames = frames;
         bare = s.createObject("Bare")->addComponent<SpriteAnimation>();
         bare->frames = frames;

@@ -7,7 +7,7 @@
 #include "game/board/ColorParser.h"
 
 using namespace Corvantis;
-using engine::RectTransform;
+using engine::RectPlacement;
 using engine::Vec2;
 
 namespace {
@@ -36,8 +36,8 @@ TEST(ColorParser, NeverReadsPastTheText) {
     EXPECT_FALSE(ColorParser::GetColorFromHex({buffer.get(), sizeof source - 1}));
 }
 
-RectTransform offCentre() {
-    RectTransform r;
+RectPlacement offCentre() {
+    RectPlacement r;
     r.anchorMin = {0.1f, 0.2f};
     r.anchorMax = {0.3f, 0.4f};
     r.pivot = {0.2f, 0.7f};
@@ -73,7 +73,7 @@ TEST(AnchorUtility, PresetsSetAnchorsAndPosition) {
         {-1, {0.1f, 0.2f}, {0.3f, 0.4f}},
     };
     for (const auto& c : cases) {
-        RectTransform r = offCentre();
+        RectPlacement r = offCentre();
         AnchorUtility::SetAnchor(r, static_cast<AnchorPreset>(c.preset), 3, -4);
         EXPECT_EQ(r.anchorMin, c.min) << c.preset;
         EXPECT_EQ(r.anchorMax, c.max) << c.preset;
@@ -90,7 +90,7 @@ TEST(AnchorUtility, PivotPresets) {
         {-1, {0.2f, 0.7f}},
     };
     for (auto [preset, pivot] : cases) {
-        RectTransform r = offCentre();
+        RectPlacement r = offCentre();
         AnchorUtility::SetPivot(r, static_cast<PivotPreset>(preset));
         EXPECT_EQ(r.pivot, pivot) << preset;
         EXPECT_EQ(r.anchorMin, (Vec2{0.1f, 0.2f})) << preset;

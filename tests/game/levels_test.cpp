@@ -270,7 +270,7 @@ TEST_F(Levels, LandingFlightAddsItsPointsAndPulsesTheBadge) {
     ASSERT_EQ(badge, lm().LevelNoObject.get());
     ParticleManager::instance->LevelIncShowParticle({270, 300}, 4);
     EXPECT_EQ(g.gameData().playerLevelValue(), 5) << "points wait for the landing";
-    auto* pulse = badge->getComponent<engine::TweenScale>();
+    auto* pulse = badge->getComponent<engine::ScaleTween>();
     bool pulsed = false;
     for (int i = 0; i < 120 && g.gameData().playerLevelValue() == 5; ++i) g.tw.step();
     for (int i = 0; i < 60; ++i) {

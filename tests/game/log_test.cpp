@@ -29,7 +29,7 @@ class GameLogTest : public ::testing::Test {
             canvas->addComponent<engine::Canvas>();
             canvas->rect().anchorMin = {0, 0};
             canvas->rect().anchorMax = {1, 1};
-            canvas->rect().sizeDelta = {0, 0};
+            canvas->rect().sizeOffset = {0, 0};
             extra(canvas);
         });
     }

@@ -106,7 +106,7 @@ TEST(ScreenScene, OnePanelPerScreenTheMainMenuFirstAndOnlyItShown) {
     EXPECT_TRUE(panel(tw, ScreenId::MainMenu)->getComponent<Screen>()->fullScreen);
     // Whatever the board puts under the canvas shows through the main menu and takes the
     // pointer: away from its buttons the menu catches nothing.
-    EXPECT_EQ(EventSystem::current().raycast({270, 480}), nullptr);
+    EXPECT_EQ(PointerInput::current().raycast({270, 480}), nullptr);
 }
 
 TEST(ScreenScene, MenuButtonsOpenTheirScreensAndEveryPlaceholderClosesByBack) {

@@ -13,10 +13,10 @@
 using namespace Corvantis;
 using engine::Audio;
 using engine::AudioEvent;
-using engine::AudioSource;
 using engine::Console;
 using engine::Object;
 using engine::Scene;
+using engine::SoundSource;
 
 namespace {
 
@@ -37,7 +37,7 @@ class SoundTest : public ::testing::Test {
     engine::RecordingAudioBackend& rec() { return *Audio::recording(); }
     SFXManager* sfx() { return SFXManager::instance.get(); }
     MusicManager* music() { return MusicManager::instance.get(); }
-    AudioSource* coinPop() { return sfx()->coinPopAudioSource.get(); }
+    SoundSource* coinPop() { return sfx()->coinPopAudioSource.get(); }
     std::string clipName(int i) { return sfx()->soundClips[static_cast<size_t>(i)]->name; }
 
     TestWorld tw;
@@ -61,7 +61,7 @@ TEST_F(SoundTest, SceneHasEveryClipAndSource) {
     EXPECT_EQ(names.size(), sfx()->soundClips.size() + 1) << "every effect sounds different";
 
     // Muting reaches the effects source and the coin pop alike.
-    AudioSource* effects = sfx()->audioSource.get();
+    SoundSource* effects = sfx()->audioSource.get();
     ASSERT_NE(effects, nullptr);
     EXPECT_EQ(effects->object(), sfx()->object());
     ASSERT_EQ(sfx()->audios.size(), 2u);
@@ -69,7 +69,7 @@ TEST_F(SoundTest, SceneHasEveryClipAndSource) {
     EXPECT_EQ(sfx()->audios[1].get(), coinPop());
 
     // The music started on its own and loops; no effect played at start.
-    AudioSource* track = music()->audioSource.get();
+    SoundSource* track = music()->audioSource.get();
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->loop);
     EXPECT_TRUE(track->isPlaying());
@@ -156,8 +156,8 @@ TEST_F(SoundTest, CoinPopSoundsOneAtATime) {
 }
 
 TEST_F(SoundTest, EffectsAndMusicMuteSeparately) {
-    AudioSource* effects = sfx()->audioSource.get();
-    AudioSource* track = music()->audioSource.get();
+    SoundSource* effects = sfx()->audioSource.get();
+    SoundSource* track = music()->audioSource.get();
     sfx()->PlayCoinPopSound();
 
     sfx()->Mute(true);
@@ -182,8 +182,8 @@ TEST_F(SoundTest, EffectsAndMusicMuteSeparately) {
 }
 
 TEST_F(SoundTest, PlayMusicSwitchesTrackWithinTheList) {
-    AudioSource* track = music()->audioSource.get();
-    auto second = engine::AudioClip::tone("music_Second", 220, 2.0f);
+    SoundSource* track = music()->audioSource.get();
+    auto second = engine::SoundClip::tone("music_Second", 220, 2.0f);
     music()->musicClips.push_back(second);
     for (int index : {-1, 2, 99}) music()->PlayMusic(index);
     EXPECT_TRUE(rec().plays().empty());
@@ -205,11 +205,11 @@ TEST(SoundManagers, FirstOneWins) {
         buildEffects(s, nullptr);
         first = s.find(kSFXManagerName);
         loadedTwin = s.createObject("SFXManager2");
-        loadedTwin->addComponent<AudioSource>()->playOnStart = false;
+        loadedTwin->addComponent<SoundSource>()->playOnStart = false;
         loadedTwin->addComponent<SFXManager>()->soundClips = makeSoundClips();
         Object* musicTwin = s.createObject("MusicManager2");
-        auto* src = musicTwin->addComponent<AudioSource>();
-        src->clip = engine::AudioClip::tone("music_Twin", 300, 1.0f);
+        auto* src = musicTwin->addComponent<SoundSource>();
+        src->clip = engine::SoundClip::tone("music_Twin", 300, 1.0f);
         src->loop = true;
         musicTwin->addComponent<MusicManager>();
     });

@@ -178,7 +178,7 @@ TEST(UnitPiece, DropTable) {
         // The scene agrees with the records; the dragged piece survives every drop.
         EXPECT_EQ(b.g.slot(c.dropOn)->item(), moved);
         EXPECT_EQ(moved->rect().anchoredPosition, (Vec2{0, 0}));
-        EXPECT_TRUE(moved->getComponent<engine::CanvasGroup>()->blocksRaycasts);
+        EXPECT_TRUE(moved->getComponent<engine::FadeGroup>()->blocksPointer);
         if (std::string(c.what) == "crate swap") {
             EXPECT_EQ(b.g.slot(0)->item(), other);
             EXPECT_EQ(other->rect().anchoredPosition, (Vec2{0, -10}));
@@ -211,7 +211,7 @@ TEST(UnitPiece, AHeldPieceRidesLastOnTheCanvasBelowThePointer) {
     EXPECT_EQ(engine::worldPosition(*held), (b.centre(4) - Vec2{0, 80}));
     EXPECT_EQ(DragableUnit::itemBeingDraged.get(), held);
     EXPECT_FLOAT_EQ(DragableUnit::itemDragedPerSecondReward, b.g.unit(2)->perSecondReward());
-    EXPECT_FALSE(held->getComponent<engine::CanvasGroup>()->blocksRaycasts);
+    EXPECT_FALSE(held->getComponent<engine::FadeGroup>()->blocksPointer);
     EXPECT_EQ(b.g.grid().slotNotFree.get(), b.g.slot(0));
     EXPECT_EQ(b.g.slot(0)->type(), SlotType::Empty);
     EXPECT_TRUE(b.g.slot(4)->destinationMarker()->activeSelf()) << "where it would land";
@@ -263,8 +263,8 @@ TEST(UnitPiece, AMergeIntoANewUnitUnlocksAndAnnouncesIt) {
     // The shine spins and grows, the picture pops in, and the shine hides when done.
     Object* shine = merged->object()->findChild(kMergeShineName);
     EXPECT_TRUE(shine->activeSelf());
-    EXPECT_TRUE(shine->getComponent<engine::TweenRotation>()->isPlaying());
-    EXPECT_TRUE(shine->getComponent<engine::TweenScale>()->isPlaying());
+    EXPECT_TRUE(shine->getComponent<engine::RotationTween>()->isPlaying());
+    EXPECT_TRUE(shine->getComponent<engine::ScaleTween>()->isPlaying());
     EXPECT_TRUE(merged->unitUpdatedTween->isPlaying());
     b.g.tw.run(1);
     EXPECT_FALSE(shine->activeSelf());
@@ -468,9 +468,9 @@ TEST(UnitPiece, PayingShowsThePopUpAndPulseExceptWhileHeld) {
         << "both pay";
     EXPECT_TRUE(popUp->activeSelf());
     EXPECT_EQ(popUp->getComponent<engine::Text>()->text, "4.41");
-    EXPECT_TRUE(shown->object()->getComponent<engine::TweenScale>()->isPlaying());
+    EXPECT_TRUE(shown->object()->getComponent<engine::ScaleTween>()->isPlaying());
     EXPECT_FALSE(held->coinPopUp->object()->activeSelf());
-    EXPECT_FALSE(held->object()->getComponent<engine::TweenScale>()->isPlaying());
+    EXPECT_FALSE(held->object()->getComponent<engine::ScaleTween>()->isPlaying());
     b.g.tw.release(b.centre(4));
 }
 
@@ -616,7 +616,7 @@ TEST(UnitPiece, APauseDuringADragPutsThePieceBackAndSavesIt) {
     b.g.tw.pause();
     EXPECT_EQ(b.g.slot(0)->item(), held);
     EXPECT_EQ(held->rect().anchoredPosition, (Vec2{0, 0}));
-    EXPECT_TRUE(held->getComponent<engine::CanvasGroup>()->blocksRaycasts);
+    EXPECT_TRUE(held->getComponent<engine::FadeGroup>()->blocksPointer);
     EXPECT_FALSE(DragableUnit::itemBeingDraged);
     EXPECT_FLOAT_EQ(DragableUnit::itemDragedPerSecondReward, 0);
     EXPECT_FALSE(b.g.grid().slotNotFree);
@@ -665,8 +665,8 @@ TEST(UnitPiece, APlacedPieceShowsItsUnitAndFollowsTheBoardSize) {
     Object* o = p->object();
     EXPECT_EQ(o->child(1)->name(), kUnitPictureName);
     EXPECT_EQ(p->image()->sprite, b.g.unit(6)->sprite);
-    EXPECT_EQ(p->canvasGroup.get(), o->getComponent<engine::CanvasGroup>());
-    EXPECT_EQ(p->unitUpdatedTween.get(), o->child(1)->getComponent<engine::TweenScale>());
+    EXPECT_EQ(p->canvasGroup.get(), o->getComponent<engine::FadeGroup>());
+    EXPECT_EQ(p->unitUpdatedTween.get(), o->child(1)->getComponent<engine::ScaleTween>());
     EXPECT_FALSE(o->findChild(kMergeShineName)->activeSelf());
     EXPECT_EQ(p->coinPopUp->object()->parent(), o);
     EXPECT_EQ(p->currentSlot(), b.g.slot(0));

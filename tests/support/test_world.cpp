@@ -16,7 +16,9 @@ TestWorld::~TestWorld() {
     engine::Console::endCapture();
 }
 
-engine::DateTime TestWorld::startTime() { return engine::DateTime::fromUnixSeconds(1798700000.0); }
+engine::DateTime TestWorld::startTime() {
+    return engine::DateTime::fromUnixSeconds(1798700000.0);
+}
 
 void TestWorld::load(const std::function<void(engine::Scene&)>& builder, const std::string& name) {
     world_->loadScene(name, builder);

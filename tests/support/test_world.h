@@ -11,7 +11,7 @@
 #include "engine/world.h"
 
 class TestWorld {
-public:
+  public:
     explicit TestWorld(std::uint64_t seed = 12345);
     ~TestWorld();
     TestWorld(const TestWorld&) = delete;
@@ -29,9 +29,9 @@ public:
     void pause() { world_->pause(true); }
     void resume() { world_->pause(false); }
 
-    // Pointer input through the world's EventSystem, in canvas points. Each call queues its
+    // Pointer input through the world's PointerInput, in canvas points. Each call queues its
     // events and steps one frame per event, so handlers have run when it returns.
-    engine::EventSystem& input() { return world_->service<engine::EventSystem>(); }
+    engine::PointerInput& input() { return world_->service<engine::PointerInput>(); }
     void press(engine::Vec2 p);    // pointer down, one frame
     void move(engine::Vec2 p);     // pointer move, one frame
     void release(engine::Vec2 p);  // pointer up, one frame
@@ -46,6 +46,6 @@ public:
     static engine::DateTime startTime();
     void advanceClock(double seconds) { engine::WallClock::advance(seconds); }
 
-private:
+  private:
     std::unique_ptr<engine::World> world_;
 };

@@ -29,17 +29,19 @@ struct Color {
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // x, y: lower-left corner, y grows upward
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     Vec2 center() const { return {x + width / 2, y + height / 2}; }
     bool operator==(const Rect&) const = default;
 };
 
-struct RectTransform {
+struct RectPlacement {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
+    Vec2 sizeOffset{100, 100};  // size beyond the anchors' span
     Vec3 localScale{1, 1, 1};
     float localRotation = 0;  // degrees about the view axis
     float localZ = 0;
