@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -159,6 +160,27 @@ class Component : public Entity {
     bool destroyed_ = false;
 };
 
+// The component as a T, or null. Lookups by type run every frame (slot kinds, pieces), and a
+// failed dynamic_cast compares type names, so the answer per dynamic type is remembered.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        struct Seen {
+            const std::type_info* type;
+            bool is;
+        };
+        static std::vector<Seen> seen;
+        const std::type_info* type = &typeid(*c);
+        for (const Seen& s : seen)
+            if (s.type == type) return s.is ? static_cast<T*>(c) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        seen.push_back({type, t != nullptr});
+        return t;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 // Base for concrete components: supplies the copy used when a template object is copied.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
@@ -211,7 +233,7 @@ class Object : public Entity {
     T* getComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -219,7 +241,7 @@ class Object : public Entity {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // Nearest component among this object and its ancestors.
@@ -264,7 +286,7 @@ class Object : public Entity {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->collect<T>(out, includeInactive);
     }
     void refreshSubtree();
