@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/console.h"
 
@@ -219,7 +220,11 @@ void World::step(float realDelta) {
     runPhase(FramePhase::Layout);
     scheduler_.runEndOfFrame();
     scene_->freeDestroyed();
-    prefs_.tick(realDelta);
+    // Autosave follows the real clock: a headless run simulates frames far faster than they last.
+    auto now = std::chrono::steady_clock::now();
+    double elapsed = lastStep_ ? std::chrono::duration<double>(now - *lastStep_).count() : 0.0;
+    lastStep_ = now;
+    prefs_.tick(elapsed);
     runPhase(FramePhase::Render);
     g_current = outer;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The running engine: scene, time, routines, preferences and the frame loop. One world is
 // current at a time; game code reaches it through World::current() and the static helpers.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -128,6 +130,7 @@ class World {
     std::vector<std::shared_ptr<void>> serviceOrder_;
     World* previous_ = nullptr;
     bool quitRequested_ = false;
+    std::optional<std::chrono::steady_clock::time_point> lastStep_;
 };
 
 // Destroys objects after a delay in game seconds.

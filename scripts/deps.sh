@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libfmt-dev
+pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev
       libcli11-dev libpugixml-dev libcurl4-openssl-dev libgtest-dev libgmock-dev googletest
       libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
       fonts-dejavu-core xvfb xauth)
