@@ -6,10 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "engine/console.h"
 #include "engine/world.h"
 #include "game/board/Content.h"
@@ -75,35 +74,18 @@ void BM_PlainArray(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainArray);
 
-// Keeps each benchmark's time per iteration while printing as usual.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> nsPerIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                nsPerIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     engine::Console::beginCapture();  // the board's load lines are not the benchmark's output
-    Collector collector;
+    bench::TimeCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     engine::Console::endCapture();
-    const auto ours = collector.nsPerIteration.find("BM_CoinsPerSec");
-    const auto bare = collector.nsPerIteration.find("BM_PlainArray");
-    if (ours == collector.nsPerIteration.end() || bare == collector.nsPerIteration.end() ||
-        bare->second <= 0) {
-        std::fprintf(stderr, "both benchmarks must run to give a ratio\n");
-        return 1;
-    }
+    const auto times = bench::latestPair(collector, "BM_CoinsPerSec", "BM_PlainArray");
+    if (!times) return 1;
     std::printf("ratio coins_per_sec/plain_array: %.1f (%.1f ns vs %.1f ns per call)\n",
-                ours->second / bare->second, ours->second, bare->second);
+                times->ratio(), times->ours, times->bare);
     benchmark::Shutdown();
     return 0;
 }

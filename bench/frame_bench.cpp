@@ -12,10 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
+#include "bench/bench_report.h"
 #include "engine/console.h"
 #include "engine/world.h"
 #include "game/board/BoxManager.h"
@@ -132,36 +130,19 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
-// Keeps each benchmark's time per iteration while printing as usual.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> nsPerIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                nsPerIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     engine::Console::beginCapture();  // the scene's load lines are not the benchmark's output
-    Collector collector;
+    bench::TimeCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     engine::Console::endCapture();
-    const auto full = collector.nsPerIteration.find("BM_FullBoardFrame");
-    const auto empty = collector.nsPerIteration.find("BM_EmptyFrame");
-    if (full == collector.nsPerIteration.end() || empty == collector.nsPerIteration.end() ||
-        empty->second <= 0) {
-        std::fprintf(stderr, "both benchmarks must run to give a ratio\n");
-        return 1;
-    }
-    const double fullUs = full->second / 1000;
+    const auto times = bench::latestPair(collector, "BM_FullBoardFrame", "BM_EmptyFrame");
+    if (!times) return 1;
+    const double fullUs = times->ours / 1000;
     std::printf("scene: %s, %d objects\n", fullBoard().sceneUsed, fullBoard().objects);
-    std::printf("ratio full_board_frame/empty_frame: %.2f\n", full->second / empty->second);
+    std::printf("ratio full_board_frame/empty_frame: %.2f\n", times->ratio());
     std::printf("full_board_frame_us: %.2f (budget 1%%: %.1f)\n", fullUs, kBudgetUs);
     benchmark::Shutdown();
     return 0;

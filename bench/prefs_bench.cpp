@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <new>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "engine/console.h"
 #include "engine/prefs.h"
 
@@ -227,35 +227,6 @@ BENCHMARK(BM_PrefsGetString);
 BENCHMARK(BM_RawSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefsSave)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual (the machine context once) and keeps every real time, in nanoseconds.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    Collector() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, std::vector<double>> times;
-    bool ReportContext(const Context& context) override {
-        if (contextShown_) return true;
-        contextShown_ = true;
-        return ConsoleReporter::ReportContext(context);
-    }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name].push_back(
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9);
-    }
-    double median(const std::string& name) const {
-        auto it = times.find(name);
-        if (it == times.end() || it->second.empty()) return 0;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
-
-  private:
-    bool contextShown_ = false;
-};
-
 // Allocations per get, outside the timing.
 double allocationsPerGet(bool strings) {
     const auto& k = keys();
@@ -313,13 +284,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
 
-    Collector collector;
+    // Prints as usual, the machine context once.
+    bench::TimeCollector collector(bench::TimeCollector::Show::ContextOnce,
+                                   isatty(1) ? benchmark::ConsoleReporter::OO_Defaults
+                                             : benchmark::ConsoleReporter::OO_Tabular);
     for (int round = 0; round < rounds; ++round) {
         for (const Pair& p : kPairs) {
-            const char* first = round % 2 ? p.bare : p.ours;
-            const char* second = round % 2 ? p.ours : p.bare;
-            benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + first + "$");
-            benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + second + "$");
+            bench::runOnly(collector, round % 2 ? p.bare : p.ours);
+            bench::runOnly(collector, round % 2 ? p.ours : p.bare);
         }
     }
     benchmark::Shutdown();
@@ -330,22 +302,16 @@ int main(int argc, char** argv) {
     // those is printed, with the spread and the medians of the times themselves.
     std::printf("\nover %d rounds:\n", rounds);
     for (const Pair& p : kPairs) {
-        const auto& ours = collector.times[p.ours];
-        const auto& bare = collector.times[p.bare];
-        std::vector<double> ratios;
-        for (size_t i = 0; i < ours.size() && i < bare.size(); ++i)
-            ratios.push_back(ours[i] / bare[i]);
-        if (ratios.empty()) continue;
-        std::sort(ratios.begin(), ratios.end());
-        const size_t m = ratios.size();
-        const double r = m % 2 ? ratios[m / 2] : (ratios[m / 2 - 1] + ratios[m / 2]) / 2;
+        const auto ratios = bench::roundRatios(collector.times(p.ours), collector.times(p.bare));
+        if (!ratios) continue;
+        const double r = ratios->median;
         const double o = collector.median(p.ours), b = collector.median(p.bare);
         const bool us = b > 10000;
         const char* unit = us ? "us" : "ns";
         std::printf(
             "ratio %s: %.2f (rounds %.2f..%.2f; medians %.1f %s vs %.1f %s; target <= %.1f%s)\n",
-            p.label, r, ratios.front(), ratios.back(), us ? o / 1000 : o, unit, us ? b / 1000 : b,
-            unit, p.target, r <= p.target ? "" : ", MISSED");
+            p.label, r, ratios->low, ratios->high, us ? o / 1000 : o, unit, us ? b / 1000 : b, unit,
+            p.target, r <= p.target ? "" : ", MISSED");
     }
     std::printf("allocations per getInt: %.3f\n", allocationsPerGet(false));
     std::printf("allocations per getString (short value, fits the string's own buffer): %.3f\n",

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "engine/world.h"
 
 namespace {
@@ -44,26 +45,15 @@ void BM_PlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoop);
 
-double nsPerIteration(const char* name) {
-    struct Keep : benchmark::BenchmarkReporter {
-        double ns = 0;
-        bool ReportContext(const Context&) override { return true; }
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs)
-                if (r.run_type == Run::RT_Iteration) ns = r.GetAdjustedRealTime();
-        }
-    };
-    Keep keep;
-    benchmark::RunSpecifiedBenchmarks(&keep, name);
-    return keep.ns;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    double frame = nsPerIteration("BM_SceneFrame");
-    double plain = nsPerIteration("BM_PlainLoop");
+    bench::TimeCollector quiet(bench::TimeCollector::Show::Nothing);
+    bench::runOnly(quiet, "BM_SceneFrame");
+    bench::runOnly(quiet, "BM_PlainLoop");
+    double frame = quiet.last("BM_SceneFrame").value_or(0);
+    double plain = quiet.last("BM_PlainLoop").value_or(0);
     std::printf("scene_frame_2000_objects_us: %.2f\n", frame / 1000.0);
     std::printf("ratio scene_frame/plain_hook_loop: %.2f\n", plain > 0 ? frame / plain : 0.0);
     benchmark::Shutdown();

@@ -7,13 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/bench_report.h"
 #include "engine/backend/headless.h"
 #include "engine/console.h"
 #include "engine/input.h"
@@ -100,43 +98,26 @@ void BM_empty_frame(benchmark::State& state) {
 }
 BENCHMARK(BM_empty_frame)->Unit(benchmark::kMicrosecond);
 
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
-    }
-    std::map<std::string, std::vector<double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Console::beginCapture();  // keep the console quiet while measuring
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    bench::TimeCollector collector;
     const int rounds = 5;
     for (int i = 0; i < rounds; ++i) {
-        benchmark::RunSpecifiedBenchmarks(&collector, "^BM_ui_frame$");
-        benchmark::RunSpecifiedBenchmarks(&collector, "^BM_empty_frame$");
+        bench::runOnly(collector, "BM_ui_frame");
+        bench::runOnly(collector, "BM_empty_frame");
     }
-    const auto& ui = collector.times["BM_ui_frame"];
-    const auto& empty = collector.times["BM_empty_frame"];
-    std::vector<double> ratios;
-    for (size_t i = 0; i < std::min(ui.size(), empty.size()); ++i)
-        if (empty[i] > 0) ratios.push_back(ui[i] / empty[i]);
+    const auto ratios =
+        bench::roundRatios(collector.times("BM_ui_frame"), collector.times("BM_empty_frame"));
     Console::endCapture();
-    if (ratios.empty()) {
+    if (!ratios) {
         std::printf("ratio ui_frame/empty_frame: unavailable\n");
         return 1;
     }
-    std::sort(ratios.begin(), ratios.end());
-    const size_t m = ratios.size();
-    const double median = m % 2 ? ratios[m / 2] : (ratios[m / 2 - 1] + ratios[m / 2]) / 2;
-    std::printf("ratio ui_frame/empty_frame: %.2f (rounds %.2f..%.2f)\n", median, ratios.front(),
-                ratios.back());
+    std::printf("ratio ui_frame/empty_frame: %.2f (rounds %.2f..%.2f)\n", ratios->median,
+                ratios->low, ratios->high);
     benchmark::Shutdown();
     return 0;
 }

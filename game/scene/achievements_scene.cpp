@@ -4,87 +4,35 @@
 
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
 #include "game/screens/AchievementListLayout.h"
 #include "game/screens/AchievementSet.h"
 #include "game/screens/AchievementsManager.h"
-#include "game/screens/GUIManager.h"
 #include "game/screens/Script_AchievementUnlocked.h"
 
 namespace Corvantis {
 
 namespace {
 
-using engine::Color;
-using engine::Object;
-using engine::Vec2;
+using namespace kit;
 
 constexpr Color kRow{0.95f, 0.92f, 0.85f, 1};
-constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
 constexpr Color kSoftText{0.35f, 0.3f, 0.25f, 1};
-constexpr Color kLightText{1, 1, 1, 1};
 constexpr Color kBarBack{0.3f, 0.28f, 0.26f, 1};
 constexpr Color kBarFill{0.35f, 0.75f, 0.35f, 1};
 constexpr Color kBadge{0.9f, 0.2f, 0.2f, 1};
-constexpr Color kBackdrop{0, 0, 0, 0.6f};
-constexpr Color kWindow{0.95f, 0.92f, 0.85f, 1};
-constexpr Color kMenuButton{0.25f, 0.45f, 0.8f, 1};
-constexpr Color kClose{0.85f, 0.3f, 0.3f, 1};
-
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kLeft{0, 0.5f};
-constexpr Vec2 kRight{1, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kTopRight{1, 1};
 
 constexpr float kRowHeight = 112;
 constexpr float kNoticeRest = 0;     // the window's resting height over the centre
 constexpr float kNoticeStart = 700;  // it drops in from above the screen
 constexpr float kNoticeDip = -16;    // and settles back up from a little below
 
-void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& r = o->rect();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = pos;
-    r.sizeOffset = size;
-}
-
-void stretch(Object* o, Vec2 inset = {0, 0}) {
-    auto& r = o->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {-inset.x, -inset.y};
-}
-
-engine::Image* addImage(Object* o, Color color, engine::SpriteRef sprite = nullptr) {
-    auto* image = o->addComponent<engine::Image>();
-    image->color = color;
-    image->sprite = std::move(sprite);
-    return image;
-}
-
 Object* addImageChild(Object* parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
                       Color color, engine::SpriteRef sprite = nullptr) {
-    Object* o = parent->createChild(std::move(name));
-    place(o, anchor, pos, size);
-    addImage(o, color, std::move(sprite))->pointerTarget = false;
+    Object* o = placedChild(parent, std::move(name), anchor, pos, size);
+    addImage(o, color, false)->sprite = std::move(sprite);
     return o;
-}
-
-engine::Text* addText(Object* parent, std::string name, std::string text, Vec2 anchor, Vec2 pos,
-                      Vec2 size, int fontSize, Color color,
-                      engine::Text::Align align = engine::Text::Align::Center) {
-    Object* o = parent->createChild(std::move(name));
-    place(o, anchor, pos, size);
-    auto* t = o->addComponent<engine::Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->color = color;
-    t->align = align;
-    return t;
 }
 
 Object* childOrCreate(Object* parent, const std::string& name) {
@@ -116,9 +64,9 @@ struct Pictures {
 
 // The row template, kept inactive; the elements are found by name when a row is filled.
 Object* buildRowTemplate(Object* parent, const Pictures& pics) {
-    Object* row = parent->createChild(kAchievementItemTemplateName);
-    place(row, kTop, {0, 0}, {500, kRowHeight});
-    addImage(row, kRow)->pointerTarget = false;
+    Object* row =
+        placedChild(parent, kAchievementItemTemplateName, kTop, {0, 0}, {500, kRowHeight});
+    addImage(row, kRow, false);
 
     addImageChild(row, "Image_AchivementRibbon", kLeft, {48, 10}, {68, 72}, {1, 1, 1, 1},
                   pics.ribbon1);
@@ -133,19 +81,14 @@ Object* buildRowTemplate(Object* parent, const Pictures& pics) {
     addText(row, "Text_AchivementDescription", "", kLeft, {228, 2}, {254, 26}, 16, kSoftText,
             engine::Text::Align::Left);
     Object* bar = addImageChild(row, "Image_ProgressBg", kLeft, {228, -30}, {254, 24}, kBarBack);
-    Object* fill = bar->createChild("Image_ProgressFg");
-    stretch(fill);
-    auto* fillImage = addImage(fill, kBarFill);
+    auto* fillImage = addImage(stretchedChild(bar, "Image_ProgressFg"), kBarFill, false);
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
-    fillImage->pointerTarget = false;
     fillImage->setFillAmount(0);
-    stretch(addText(bar, "Text_Label_Progress", "", kCenter, {0, 0}, {254, 24}, 16, kLightText)
-                ->object());
+    addFillText(bar, "Text_Label_Progress", "", 16, kLightText);
 
-    Object* button = row->createChild("Button_Reward");
-    place(button, kRight, {-70, 0}, {124, 84});
-    addImage(button, {1, 1, 1, 1}, pics.rewardNotAvailble);
+    Object* button = placedChild(row, "Button_Reward", kRight, {-70, 0}, {124, 84});
+    addImage(button, {1, 1, 1, 1})->sprite = pics.rewardNotAvailble;
     button->addComponent<engine::Button>();
     // The first three children are hidden on a complete set; the third shows the amount.
     addText(button, "Text_Label", "REWARD", kTop, {0, -18}, {120, 24}, 16, kLightText);
@@ -169,13 +112,9 @@ Object* buildList(Object* panel) {
     addImage(view, {0, 0, 0, 0.15f});
     auto* scroll = view->addComponent<engine::ScrollView>();
 
+    // Hangs from the top; the layout sets its height.
     Object* grid = view->createChild(kAchievementsGridName);
-    auto& gr = grid->rect();
-    gr.anchorMin = {0, 1};
-    gr.anchorMax = {1, 1};
-    gr.pivot = {0.5f, 1};
-    gr.anchoredPosition = {0, 0};
-    gr.sizeOffset = {0, 0};
+    band(grid, 1, 0);
     auto* layout = grid->addComponent<AchievementListLayout>();
     layout->setPadding({10, 10, 10, 10});
     layout->spacing = 10;
@@ -192,25 +131,17 @@ Object* buildButton(Object* canvas, AchievementsManager* manager) {
     Object* bar = menu ? menu->findChild("BottomUI") : nullptr;
     Object* button = bar ? bar->findChild(kAchievementsButtonName) : nullptr;
     if (!button && menu) {
-        button = menu->createChild(kAchievementsButtonName);
-        place(button, kTopRight, {-56, -150}, {84, 84});
-        addImage(button, kMenuButton);
-        auto* b = button->addComponent<engine::Button>();
-        stretch(addText(button, "Text_Label", "AWARDS", kCenter, {0, 0}, {84, 84}, 16, kLightText)
-                    ->object());
-        engine::Handle<Object> target(findPanel(canvas, ScreenId::Achievements));
-        b->onClick.addListener([target] {
-            GUIManager* gui = GUIManager::Instance();
-            if (gui && target) gui->OpenScreen(target.get());
-        });
+        auto* b = addButton(menu, kAchievementsButtonName, "AWARDS", kTopRight, {-56, -150},
+                            {84, 84}, kMenuButton, 16);
+        bindOpen(b, findPanel(canvas, ScreenId::Achievements));
+        button = b->object();
     }
     if (!button) return nullptr;
 
-    Object* badge = button->createChild("Badge");
+    Object* badge = placedChild(button, "Badge", kTopRight, {-16, -4}, {34, 34});
     badge->setSiblingIndex(0);
-    place(badge, kTopRight, {-16, -4}, {34, 34});
-    addImage(badge, kBadge)->pointerTarget = false;
-    stretch(addText(badge, "Text_Count", "0", kCenter, {0, 0}, {34, 34}, 18, kLightText)->object());
+    addImage(badge, kBadge, false);
+    addFillText(badge, "Text_Count", "0", 18, kLightText);
     badge->setActive(false);
 
     // The rows' rewards follow coins per second, so the list is built afresh on opening.
@@ -221,24 +152,13 @@ Object* buildButton(Object* canvas, AchievementsManager* manager) {
 
 // ---- the notices -------------------------------------------------------------------------------
 
-template <class T>
-T* addTween(Object* o, float duration, float delay, engine::Ease easing) {
-    auto* t = o->addComponent<T>();
-    t->duration = duration;
-    t->delay = delay;
-    t->easing = easing;
-    t->playOnEnable = false;  // the notice replays them each time it shows
-    return t;
-}
-
 // A pop-up notice: the backdrop fades in, the window drops in and settles, and the close button
 // that came with the panel goes back.
 Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, Vec2 windowSize) {
     Object* backdrop = panel->findChild("Backdrop");
     if (!backdrop) {
-        backdrop = panel->createChild("Backdrop");
+        backdrop = stretchedChild(panel, "Backdrop");
         backdrop->setSiblingIndex(0);
-        stretch(backdrop);
         addImage(backdrop, kBackdrop);
     }
     Object* window = childOrCreate(panel, "Window");
@@ -253,32 +173,25 @@ Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, 
     titleText->fontSize = 24;
     titleText->color = kDarkText;
 
-    if (!window->findChild("Button_Close")) {
-        Object* close = window->createChild("Button_Close");
-        place(close, kTopRight, {-36, -36}, {56, 56});
-        addImage(close, kClose);
-        close->addComponent<engine::Button>()->onClick.addListener([] {
-            if (GUIManager* gui = GUIManager::Instance()) gui->Back();
-        });
-        stretch(
-            addText(close, "Text_Label", "X", kCenter, {0, 0}, {56, 56}, 26, kLightText)->object());
-    }
+    if (!window->findChild("Button_Close"))
+        bindBack(addButton(window, "Button_Close", "X", kTopRight, {-36, -36}, {56, 56}, kClose));
 
     auto* notice = panel->addComponent<Script_AchievementUnlocked>();
     notice->container = window;
     notice->overlay = backdrop;
 
-    auto* drop = addTween<engine::PositionTween>(window, 0.3f, 0, engine::Ease::OutQuad);
+    // The notice replays these each time it shows.
+    auto* drop = addTween<engine::PositionTween>(window, 0.3f, engine::Ease::OutQuad);
     drop->from = {0, kNoticeStart, 0};
     drop->to = {0, kNoticeDip, 0};
-    auto* settle = addTween<engine::PositionTween>(window, 0.12f, 0.3f, engine::Ease::OutQuad);
+    auto* settle = addTween<engine::PositionTween>(window, 0.12f, engine::Ease::OutQuad, 0.3f);
     settle->from = {0, kNoticeDip, 0};
     settle->to = {0, kNoticeRest, 0};
 
-    auto* fadeIn = addTween<engine::AlphaTween>(backdrop, 0.2f, 0, engine::Ease::Linear);
+    auto* fadeIn = addTween<engine::AlphaTween>(backdrop, 0.2f, engine::Ease::Linear);
     fadeIn->from = 0;
     fadeIn->to = 0.75f;
-    auto* ease = addTween<engine::AlphaTween>(backdrop, 0.2f, 0.2f, engine::Ease::Linear);
+    auto* ease = addTween<engine::AlphaTween>(backdrop, 0.2f, engine::Ease::Linear, 0.2f);
     ease->from = 0.75f;
     ease->to = kBackdrop.a;
     return notice;

@@ -12,58 +12,32 @@
 #include "game/board/SlotData.h"
 #include "game/board/Unit.h"
 #include "game/board/UnitManager.h"
+#include "game/scene/scene_kit.h"
 #include "game/scene/unit_template.h"
 
 namespace Corvantis {
 
 namespace {
 
-using engine::Color;
-using engine::Object;
-using engine::Vec2;
+using namespace kit;
 
 constexpr Color kBoardColor{0.2f, 0.27f, 0.22f, 0.85f};
 constexpr Color kSlotColor{0.55f, 0.47f, 0.36f, 1};
 constexpr Color kDestinationColor{1, 1, 1, 0.45f};
 constexpr Color kHighlightColor{0.45f, 1, 0.45f, 0.6f};
 
-void centre(Object* o, Vec2 size) {
-    auto& r = o->rect();
-    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = size;
-}
-
-void fill(Object* o) {
-    auto& r = o->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {0, 0};
-}
-
-engine::Image* addImage(Object* o, Color color, bool raycast = false) {
-    auto* image = o->addComponent<engine::Image>();
-    image->color = color;
-    image->pointerTarget = raycast;
-    return image;
-}
-
 Object* makeSlot(engine::Scene& scene, Object* board, SlotData* data) {
     Object* o = scene.createObject(data->name(), board);
     auto& r = o->rect();
     r.anchorMin = r.anchorMax = {0, 1};
     r.pivot = {0.5f, 0.5f};
-    addImage(o, kSlotColor);
+    addImage(o, kSlotColor, false);
     // Children by role: destination marker, then highlight marker; the item comes third.
-    Object* destination = scene.createObject(kDestinationMarkerName, o);
-    fill(destination);
-    addImage(destination, kDestinationColor);
+    Object* destination = stretchedChild(o, kDestinationMarkerName);
+    addImage(destination, kDestinationColor, false);
     destination->setActive(false);
-    Object* highlight = scene.createObject(kHighlightMarkerName, o);
-    fill(highlight);
-    addImage(highlight, kHighlightColor);
+    Object* highlight = stretchedChild(o, kHighlightMarkerName);
+    addImage(highlight, kHighlightColor, false);
     highlight->setActive(false);
     o->addComponent<Slot>()->slotData = data;
     return o;
@@ -94,8 +68,8 @@ BoardScene buildBoard(engine::Scene& scene, Object* canvas, const BoardContent& 
     out.units->unitPrefab = out.unitTemplate;
 
     out.board = scene.createObject(kBoardName, canvas);
-    centre(out.board, content.boardSize);
-    addImage(out.board, kBoardColor);
+    place(out.board, kCenter, {0, 0}, content.boardSize);
+    addImage(out.board, kBoardColor, false);
     out.layout = out.board->addComponent<CustomGridLayout>();
     out.layout->layoutClass = content.layoutRows;
     out.layout->m_Spacing = content.spacing;

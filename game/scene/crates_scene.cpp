@@ -13,6 +13,7 @@
 #include "game/board/Content.h"
 #include "game/board/GameData.h"
 #include "game/economy/GiftboxPanel.h"
+#include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
 
 namespace Corvantis {
@@ -20,9 +21,7 @@ namespace Corvantis {
 namespace {
 
 using engine::AssetReader;
-using engine::Color;
-using engine::Object;
-using engine::Vec2;
+using namespace kit;
 
 // ---- content -------------------------------------------------------------------------------
 
@@ -61,16 +60,8 @@ CrateLook readLook(const AssetReader& r) {
 
 constexpr Color kButtonColor{0.22f, 0.2f, 0.28f, 1};
 constexpr Color kBarBack{0, 0, 0, 0.35f};
-constexpr Color kLightText{1, 1, 1, 1};
-constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
-constexpr Color kHandColor{1, 0.85f, 0.6f, 1};
 constexpr Color kUpgrade{0.95f, 0.6f, 0.15f, 1};
-constexpr Color kCollect{0.3f, 0.68f, 0.35f, 1};
 constexpr Color kMaxColor{0.85f, 0.25f, 0.3f, 1};
-constexpr Color kRays{1, 0.9f, 0.4f, 0.35f};
-
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kBottom{0.5f, 0};
 
 // The crate button sits in the strip between the main menu's bottom bar and the board.
 constexpr Vec2 kCrateButtonAt{0, 140};
@@ -78,50 +69,6 @@ constexpr Vec2 kCrateButtonSize{200, 72};
 constexpr Vec2 kAutoMergeAt{185, 140};
 constexpr Vec2 kAutoMergeSize{150, 36};
 constexpr Vec2 kRevealWindow{460, 560};
-
-void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& r = o->rect();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = pos;
-    r.sizeOffset = size;
-}
-
-void stretch(Object* o, float inset = 0) {
-    auto& r = o->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {-2 * inset, -2 * inset};
-}
-
-engine::Image* addImage(Object* o, Color color, bool raycast) {
-    auto* image = o->addComponent<engine::Image>();
-    image->color = color;
-    image->pointerTarget = raycast;
-    return image;
-}
-
-engine::Text* addText(Object* o, std::string text, int fontSize, Color color) {
-    auto* t = o->addComponent<engine::Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
-
-engine::Button* addButton(Object* parent, std::string name, std::string label, Vec2 pos, Vec2 size,
-                          Color color) {
-    Object* o = parent->createChild(std::move(name));
-    place(o, kBottom, pos, size);
-    addImage(o, color, true);
-    auto* button = o->addComponent<engine::Button>();
-    Object* text = o->createChild("Text_Label");
-    stretch(text);
-    addText(text, std::move(label), 24, kLightText);
-    return button;
-}
 
 engine::SpriteRef sprite(const CrateLook& look) {
     return engine::makeSprite(look.sprite, look.label, look.color);
@@ -131,8 +78,7 @@ engine::SpriteRef sprite(const CrateLook& look) {
 // canvas group that lets the tutorial hide it.
 Object* makeCrate(Object* holder, std::string name, const CrateLook& look, BoxType type, int level,
                   float idleLength) {
-    Object* o = holder->createChild(std::move(name));
-    place(o, kCenter, {0, 0}, {100, 100});
+    Object* o = placedChild(holder, std::move(name), kCenter, {0, 0}, {100, 100});
     addImage(o, {1, 1, 1, 1}, true)->sprite = sprite(look);
     o->addComponent<engine::Button>();
     o->addComponent<engine::FadeGroup>();
@@ -165,8 +111,8 @@ void buildTemplates(engine::Scene& scene, CratesScene& out, const CrateContent& 
 
 void buildCrateButton(Object* parent, CratesScene& out, const CrateContent& content) {
     BoxManager* m = out.manager;
-    Object* button = parent->createChild(kCrateButtonName);
-    place(button, kBottom, kCrateButtonAt, kCrateButtonSize);
+    Object* button =
+        placedChild(parent, kCrateButtonName, kBottom, kCrateButtonAt, kCrateButtonSize);
     addImage(button, kButtonColor, true);
     button->addComponent<engine::Button>()->onClick.addListener(m, &BoxManager::CreateBox_Button);
     out.button = button;
@@ -186,29 +132,22 @@ void buildCrateButton(Object* parent, CratesScene& out, const CrateContent& cont
             "crates/bar_" + look.sprite.substr(look.sprite.find_last_of('/') + 1), "", look.color));
 
     // The timer display is the text's parent, hidden as a whole while the board is full.
-    Object* timer = button->createChild("Timer");
-    stretch(timer);
-    Object* time = timer->createChild("Text_Time");
-    stretch(time);
-    m->time_Text = addText(time, "", 32, kLightText);
+    Object* timer = stretchedChild(button, "Timer");
+    m->time_Text = addFillText(timer, "Text_Time", "", 32, kLightText);
     m->time_Text->bold = true;
 
-    Object* full = button->createChild("Text_BoardFull");
-    stretch(full);
-    addText(full, "BOARD FULL", 24, kLightText);
+    Object* full = addFillText(button, "Text_BoardFull", "BOARD FULL", 24, kLightText)->object();
     full->setActive(false);
     m->fullText = full;
 
-    Object* hand = button->createChild("Image_TapHand");
-    place(hand, {1, 1}, {-6, -4}, {48, 48});
-    addImage(hand, {1, 1, 1, 1}, false)->sprite =
-        engine::makeSprite("crates/tap_hand.png", "TAP", kHandColor);
+    Object* hand = placedChild(button, "Image_TapHand", kTopRight, {-6, -4}, {48, 48});
+    addImage(hand, {1, 1, 1, 1}, false)->sprite = tapHandSprite();
     hand->setActive(false);
     m->boxTapHand = hand;
 
-    Object* label = parent->createChild(kAutoMergeLabelName);
-    place(label, kBottom, kAutoMergeAt, kAutoMergeSize);
-    m->autoMergeTime = addText(label, "", 20, kLightText);
+    m->autoMergeTime = addText(parent, kAutoMergeLabelName, "", kBottom, kAutoMergeAt,
+                               kAutoMergeSize, 20, kLightText);
+    Object* label = m->autoMergeTime->object();
     label->setActive(false);
     out.autoMergeLabel = label;
 }
@@ -226,48 +165,35 @@ GiftboxPanel* fillRevealPanel(Object* canvas, const CrateContent& content) {
     if (Object* title = window->findChild("Text_Title"))
         reveal->title_Text = title->getComponent<engine::Text>();
 
-    Object* rays = window->createChild("Rays");
-    place(rays, kCenter, {0, 60}, {320, 320});
+    Object* rays = placedChild(window, "Rays", kCenter, {0, 60}, {320, 320});
     addImage(rays, kRays, false);
     reveal->rays = rays;
 
-    Object* animation = window->createChild("GiftAnimation");
-    place(animation, kCenter, {0, 60}, {170, 170});
+    Object* animation = placedChild(window, "GiftAnimation", kCenter, {0, 60}, {170, 170});
     addImage(animation, {1, 1, 1, 1}, false)->sprite = sprite(content.mystery);
-    auto* wobble = animation->addComponent<engine::ScaleTween>();
-    wobble->from = {1, 1, 1};
-    wobble->to = {1.12f, 1.12f, 1};
-    wobble->duration = 0.25f;
-    wobble->style = engine::TweenStyle::PingPong;
+    addPingPong(animation, 1.12f, 0.25f);
     reveal->giftAnimation = animation;
 
-    Object* unit = window->createChild("Image_Unit");
-    place(unit, kCenter, {0, 60}, {180, 180});
+    Object* unit = placedChild(window, "Image_Unit", kCenter, {0, 60}, {180, 180});
     reveal->unit_Image = addImage(unit, {1, 1, 1, 1}, false);
 
-    Object* name = window->createChild("Text_UnitName");
-    place(name, kCenter, {0, -65}, {400, 44});
-    reveal->unitName_Text = addText(name, "", 30, kDarkText);
-
-    Object* message = window->createChild("Text_Message");
-    place(message, kCenter, {0, -115}, {420, 40});
-    reveal->message_Text = addText(message, "", 20, kDarkText);
+    reveal->unitName_Text =
+        addText(window, "Text_UnitName", "", kCenter, {0, -65}, {400, 44}, 30, kDarkText);
+    reveal->message_Text =
+        addText(window, "Text_Message", "", kCenter, {0, -115}, {420, 40}, 20, kDarkText);
 
     engine::Button* upgrade =
-        addButton(window, "Button_Upgrade", "UPGRADE", {100, 60}, {180, 70}, kUpgrade);
+        addButton(window, "Button_Upgrade", "UPGRADE", kBottom, {100, 60}, {180, 70}, kUpgrade, 24);
     upgrade->onClick.addListener(reveal, &GiftboxPanel::Button_Confirm);
     reveal->upgrade_Button = upgrade->object();
 
-    Object* max = window->createChild("Image_Max");
-    place(max, kBottom, {100, 60}, {180, 70});
+    Object* max = placedChild(window, "Image_Max", kBottom, {100, 60}, {180, 70});
     addImage(max, kMaxColor, false);
-    Object* maxText = max->createChild("Text_Label");
-    stretch(maxText);
-    addText(maxText, "MAX", 26, kLightText)->bold = true;
+    addFillText(max, "Text_Label", "MAX", 26, kLightText)->bold = true;
     reveal->maxButton = max;
 
-    engine::Button* collect =
-        addButton(window, "Button_Collect", "COLLECT", {-100, 60}, {180, 70}, kCollect);
+    engine::Button* collect = addButton(window, "Button_Collect", "COLLECT", kBottom, {-100, 60},
+                                        {180, 70}, kConfirm, 24);
     collect->onClick.addListener(reveal, &GiftboxPanel::Button_Cancel);
     return reveal;
 }

@@ -4,6 +4,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/LevelManager.h"
+#include "game/scene/scene_kit.h"
 #include "game/screens/MusicManager.h"
 #include "game/screens/ParticleManager.h"
 #include "game/screens/SFXManager.h"
@@ -26,15 +27,6 @@ constexpr float Rest = 0;
 
 // Where level points land when the scene has no level badge: the top left corner.
 constexpr Vec2 kLandingFromTopLeft{80, 90};
-
-void stretch(Object* o) {
-    auto& r = o->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {0, 0};
-}
 
 Object* burstTemplate(Object* layer, const char* name, float lifetime, Color color) {
     Object* o = layer->createChild(name);
@@ -128,7 +120,7 @@ void buildEffects(engine::Scene& scene, Object* canvas) {
     // Effects and their templates on a layer over the whole canvas that takes no input.
     Object* layer =
         canvas ? canvas->createChild(kParticleLayerName) : scene.createObject(kParticleLayerName);
-    stretch(layer);
+    kit::stretch(layer);
     layer->addComponent<engine::FadeGroup>()->blocksPointer = false;
 
     auto* particles = scene.createObject(kParticleManagerName)->addComponent<ParticleManager>();

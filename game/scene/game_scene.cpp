@@ -11,6 +11,7 @@
 #include "game/scene/effects_scene.h"
 #include "game/scene/levels_scene.h"
 #include "game/scene/log_window_scene.h"
+#include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
 #include "game/scene/tutorial_scene.h"
 #include "game/tracking/FireBaseManager.h"
@@ -20,10 +21,7 @@ namespace Corvantis {
 void buildSceneRoot(engine::Scene& scene, const GameOptions&) {
     engine::Object* canvas = scene.createObject("Canvas");
     canvas->addComponent<engine::Canvas>();
-    auto& r = canvas->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeOffset = {0, 0};
+    kit::stretch(canvas);
 }
 
 void buildServices(engine::Scene& scene) {

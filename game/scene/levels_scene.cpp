@@ -3,15 +3,14 @@
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <utility>
 
 #include "engine/assets.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/LandFillManager.h"
 #include "game/board/Script_LandFillTut.h"
+#include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
-#include "game/screens/GUIManager.h"
 #include "game/screens/Screen.h"
 
 namespace Corvantis {
@@ -19,18 +18,13 @@ namespace Corvantis {
 namespace {
 
 using engine::AssetReader;
-using engine::Color;
-using engine::Object;
-using engine::Vec2;
+using namespace kit;
 
 constexpr Color kBadgeColor{0.95f, 0.72f, 0.18f, 1};
 constexpr Color kBarBackColor{0.1f, 0.1f, 0.14f, 0.85f};
 constexpr Color kBarColor{0.35f, 0.8f, 0.35f, 1};
-constexpr Color kLightText{1, 1, 1, 1};
-constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
 constexpr Color kLandFillColor{0.55f, 0.4f, 0.22f, 1};
 constexpr Color kCounterColor{0.85f, 0.3f, 0.3f, 1};
-constexpr Color kVideoColor{0.3f, 0.68f, 0.35f, 1};
 
 // The level display sits in the top left corner; the land-fill button below the board on the
 // right, clear of the crate button under the board's centre and of the menu bar at the bottom.
@@ -47,41 +41,6 @@ std::string fileName() {
     return std::string("content/") + kLevelsFile;
 }
 
-void place(Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
-    auto& r = o->rect();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = pivot;
-    r.anchoredPosition = pos;
-    r.sizeOffset = size;
-}
-
-void stretch(Object* o) {
-    auto& r = o->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {0, 0};
-}
-
-engine::Image* addImage(Object* o, Color color, bool raycast = false) {
-    auto* image = o->addComponent<engine::Image>();
-    image->color = color;
-    image->pointerTarget = raycast;
-    return image;
-}
-
-engine::Text* addText(Object* parent, const char* name, std::string text, int fontSize,
-                      Color color) {
-    Object* o = parent->createChild(name);
-    stretch(o);
-    auto* t = o->addComponent<engine::Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
-
 // Screens draw in child order, so the display and the button go in front of the first panel.
 void putUnderPanels(Object* canvas, Object* o) {
     for (size_t i = 0; i < canvas->childCount(); ++i) {
@@ -95,12 +54,13 @@ void putUnderPanels(Object* canvas, Object* o) {
 
 Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels) {
     Object* display = scene.createObject(kLevelDisplayName, canvas);
-    place(display, {0, 1}, {0, 1}, {kDisplayFromTopLeft.x, -kDisplayFromTopLeft.y}, kDisplaySize);
+    place(display, kTopLeft, kTopLeft, {kDisplayFromTopLeft.x, -kDisplayFromTopLeft.y},
+          kDisplaySize);
 
-    Object* badge = display->createChild(ParticleManager::kLevelBadgeName);
-    place(badge, {0, 0.5f}, {0.5f, 0.5f}, {44, 0}, {84, 84});
-    addImage(badge, kBadgeColor)->sprite = engine::makeSprite("LevelBadge", "", kBadgeColor);
-    levels->levelNo_Text = addText(badge, kLevelNoTextName, "1", 36, kDarkText);
+    Object* badge =
+        placedChild(display, ParticleManager::kLevelBadgeName, kLeft, {44, 0}, {84, 84});
+    addImage(badge, kBadgeColor, false)->sprite = engine::makeSprite("LevelBadge", "", kBadgeColor);
+    levels->levelNo_Text = addFillText(badge, kLevelNoTextName, "1", 36, kDarkText);
     levels->levelNo_Text->bold = true;
     auto* pulse = badge->addComponent<engine::ScaleTween>();
     pulse->from = {1, 1, 1};
@@ -112,24 +72,20 @@ Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels)
     levels->LevelNoObject = badge;
 
     Object* title = display->createChild("Text_LevelTitle");
-    place(title, {0, 0.5f}, {0, 0.5f}, {96, 22}, {168, 26});
-    auto* titleText = title->addComponent<engine::Text>();
-    titleText->text = "LEVEL";
-    titleText->fontSize = 20;
+    place(title, kLeft, kLeft, {96, 22}, {168, 26});
+    auto* titleText = addTextTo(title, "LEVEL", 20, kLightText);
     titleText->bold = true;
     titleText->align = engine::Text::Align::Left;
 
     Object* back = display->createChild("Image_LevelBarBg");
-    place(back, {0, 0.5f}, {0, 0.5f}, {96, -12}, {168, 32});
-    addImage(back, kBarBackColor);
-    Object* bar = back->createChild(kLevelBarName);
-    stretch(bar);
-    auto* fill = addImage(bar, kBarColor);
+    place(back, kLeft, kLeft, {96, -12}, {168, 32});
+    addImage(back, kBarBackColor, false);
+    auto* fill = addImage(stretchedChild(back, kLevelBarName), kBarColor, false);
     fill->type = engine::Image::Type::Filled;
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     fill->setFillAmount(0);
     levels->levelVal_Image = fill;
-    levels->levelVal_Text = addText(back, kLevelValueTextName, "", 20, kLightText);
+    levels->levelVal_Text = addFillText(back, kLevelValueTextName, "", 20, kLightText);
 
     putUnderPanels(canvas, display);
     return display;
@@ -137,24 +93,19 @@ Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels)
 
 Object* buildLandFillButton(engine::Scene& scene, Object* canvas, LandFillManager* landFill) {
     Object* o = scene.createObject(kLandFillButtonName, canvas);
-    place(o, {1, 0}, {1, 0}, {-kLandFillFromBottomRight.x, kLandFillFromBottomRight.y},
+    place(o, kBottomRight, kBottomRight, {-kLandFillFromBottomRight.x, kLandFillFromBottomRight.y},
           kLandFillSize);
     addImage(o, kLandFillColor, true);
     auto* button = o->addComponent<engine::Button>();
     button->onClick.addListener(landFill, &LandFillManager::FillLand);
-    addText(o, "Text_Label", "FILL LAND", 22, kLightText)->bold = true;
+    addFillText(o, "Text_Label", "FILL LAND", 22, kLightText)->bold = true;
 
-    Object* counter = o->createChild("Counter");
-    place(counter, {1, 1}, {0.5f, 0.5f}, {-6, -6}, {40, 40});
-    addImage(counter, kCounterColor);
-    landFill->fillsText = addText(counter, kLandFillCounterName, "", 20, kLightText);
+    Object* counter = placedChild(o, "Counter", kTopRight, {-6, -6}, {40, 40});
+    addImage(counter, kCounterColor, false);
+    landFill->fillsText = addFillText(counter, kLandFillCounterName, "", 20, kLightText);
 
     putUnderPanels(canvas, o);
     return o;
-}
-
-void goBack() {
-    if (GUIManager* gui = GUIManager::Instance()) gui->Back();
 }
 
 // The offer shown when the charges run out: a video for more.
@@ -162,25 +113,19 @@ void fillLandFillScreen(Object* canvas, LandFillManager* landFill) {
     Object* panel = findPanel(canvas, ScreenId::AutoLandFill);
     Object* window = panel ? panel->findChild("Window") : nullptr;
     if (!window) return;
-    Object* text = window->createChild("Text_Message");
-    place(text, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {400, 140});
-    auto* message = text->addComponent<engine::Text>();
-    message->text = "NO LAND FILLS LEFT\nWATCH A VIDEO FOR " +
-                    std::to_string(LandFillManager::kVideoFills) + " MORE";
-    message->fontSize = 26;
-    message->color = kDarkText;
+    addText(window, "Text_Message",
+            "NO LAND FILLS LEFT\nWATCH A VIDEO FOR " +
+                std::to_string(LandFillManager::kVideoFills) + " MORE",
+            kCenter, {0, 30}, {400, 140}, 26, kDarkText);
 
-    Object* watch = window->createChild(kWatchVideoButtonName);
-    place(watch, {0.5f, 0}, {0.5f, 0.5f}, {0, 60}, {240, 70});
-    addImage(watch, kVideoColor, true);
-    auto* button = watch->addComponent<engine::Button>();
+    auto* button = addButton(window, kWatchVideoButtonName, "WATCH VIDEO", kBottom, {0, 60},
+                             {240, 70}, kConfirm, 24);
     // The offer closes first, so a "not available" notice shows over the board.
     engine::Handle<LandFillManager> target(landFill);
     button->onClick.addListener([target] {
         goBack();
         if (LandFillManager* m = target.get()) m->WatchVideoToFillLand();
     });
-    addText(watch, "Text_Label", "WATCH VIDEO", 24, kLightText);
 }
 
 void fillLandFillTutorial(Object* canvas) {
@@ -189,18 +134,9 @@ void fillLandFillTutorial(Object* canvas) {
     panel->addComponent<Script_LandFillTut>();
     Object* window = panel->findChild("Window");
     if (!window) return;
-    Object* text = window->createChild("Text_Message");
-    place(text, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {400, 160});
-    auto* message = text->addComponent<engine::Text>();
-    message->text = "TAP FILL LAND TO PUT\nA CRATE ON EVERY FREE SLOT";
-    message->fontSize = 26;
-    message->color = kDarkText;
-
-    Object* ok = window->createChild("Button_OK");
-    place(ok, {0.5f, 0}, {0.5f, 0.5f}, {0, 60}, {200, 70});
-    addImage(ok, kVideoColor, true);
-    ok->addComponent<engine::Button>()->onClick.addListener(goBack);
-    addText(ok, "Text_Label", "OK", 26, kLightText);
+    addText(window, "Text_Message", "TAP FILL LAND TO PUT\nA CRATE ON EVERY FREE SLOT", kCenter,
+            {0, 30}, {400, 160}, 26, kDarkText);
+    bindBack(addButton(window, "Button_OK", "OK", kBottom, {0, 60}, {200, 70}, kConfirm));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/ui.h"
 #include "game/board/GameLog.h"
+#include "game/scene/scene_kit.h"
 
 namespace Corvantis {
 namespace {
@@ -45,22 +46,13 @@ void buildLogWindow(engine::Object* canvas, bool active) {
 
     // Content hangs from the top edge and grows downwards.
     engine::Object* content = window->createChild("Content");
-    auto& cr = content->rect();
-    cr.anchorMin = {0, 1};
-    cr.anchorMax = {1, 1};
-    cr.pivot = {0.5f, 1};
-    cr.anchoredPosition = {0, 0};
-    cr.sizeOffset = {0, kLineHeight + 2 * kInset};
+    kit::band(content, 1, kLineHeight + 2 * kInset);
     content->addComponent<LogContentFit>();
     scroll->content = content;
     scroll->verticalPosition = 0;  // follow the newest entries
 
     engine::Object* line = content->createChild("Text");
-    auto& lr = line->rect();
-    lr.anchorMin = {0, 0};
-    lr.anchorMax = {1, 1};
-    lr.anchoredPosition = {0, 0};
-    lr.sizeOffset = {-2 * kInset, -2 * kInset};
+    kit::stretch(line, kInset);
     auto* text = line->addComponent<engine::Text>();
     text->fontSize = kFontSize;
     text->align = engine::Text::Align::Left;

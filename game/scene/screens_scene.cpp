@@ -5,6 +5,7 @@
 
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "game/scene/scene_kit.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/MessagePanel.h"
 #include "game/screens/NewUnitMessage.h"
@@ -14,94 +15,15 @@ namespace Corvantis {
 
 namespace {
 
-using engine::Color;
-using engine::Object;
-using engine::Vec2;
+using namespace kit;
 
 constexpr Color kScreenBackground{0.12f, 0.16f, 0.26f, 1};
-constexpr Color kBackdrop{0, 0, 0, 0.6f};
-constexpr Color kWindow{0.95f, 0.92f, 0.85f, 1};
-constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
-constexpr Color kLightText{1, 1, 1, 1};
-constexpr Color kConfirm{0.3f, 0.68f, 0.35f, 1};
 constexpr Color kCancel{0.55f, 0.55f, 0.6f, 1};
-constexpr Color kClose{0.85f, 0.3f, 0.3f, 1};
-constexpr Color kMenuButton{0.25f, 0.45f, 0.8f, 1};
-constexpr Color kRays{1, 0.9f, 0.4f, 0.35f};
-
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTopRight{1, 1};
 
 // ---- building blocks ---------------------------------------------------------------------------
 
-void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& r = o->rect();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = pos;
-    r.sizeOffset = size;
-}
-
-void stretch(Object* o) {
-    auto& r = o->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {0, 0};
-}
-
-engine::Image* addImage(Object* o, Color color) {
-    auto* image = o->addComponent<engine::Image>();
-    image->color = color;
-    return image;
-}
-
-engine::Text* addText(Object* parent, std::string name, std::string text, Vec2 anchor, Vec2 pos,
-                      Vec2 size, int fontSize, Color color) {
-    Object* o = parent->createChild(std::move(name));
-    place(o, anchor, pos, size);
-    auto* t = o->addComponent<engine::Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
-
-// A coloured button with its label on the child "Text_Label".
-engine::Button* addButton(Object* parent, std::string name, std::string label, Vec2 anchor,
-                          Vec2 pos, Vec2 size, Color color, int fontSize = 26) {
-    Object* o = parent->createChild(std::move(name));
-    place(o, anchor, pos, size);
-    addImage(o, color);
-    auto* button = o->addComponent<engine::Button>();
-    Object* text =
-        addText(o, "Text_Label", std::move(label), kCenter, {0, 0}, size, fontSize, kLightText)
-            ->object();
-    stretch(text);
-    return button;
-}
-
-void bindBack(engine::Button* button) {
-    button->onClick.addListener([] {
-        if (GUIManager* gui = GUIManager::Instance()) gui->Back();
-    });
-}
-
-void bindOpen(engine::Button* button, Object* panel) {
-    engine::Handle<Object> target(panel);
-    button->onClick.addListener([target] {
-        GUIManager* gui = GUIManager::Instance();
-        Object* p = target.get();
-        if (gui && p) gui->OpenScreen(p);
-    });
-}
-
 Object* makePanel(Object* canvas, ScreenId id, bool fullScreen, bool firstScreen = false) {
-    Object* panel = canvas->createChild(panelName(id));
-    stretch(panel);
+    Object* panel = stretchedChild(canvas, panelName(id));
     auto* screen = panel->addComponent<Screen>();
     screen->screenName = id;
     screen->fullScreen = fullScreen;
@@ -112,9 +34,7 @@ Object* makePanel(Object* canvas, ScreenId id, bool fullScreen, bool firstScreen
 // An opaque screen with its title at the top and a close button at the top right.
 Object* makeFullScreen(Object* canvas, ScreenId id, std::string title) {
     Object* panel = makePanel(canvas, id, true);
-    Object* background = panel->createChild("Background");
-    stretch(background);
-    addImage(background, kScreenBackground);
+    addImage(stretchedChild(panel, "Background"), kScreenBackground);
     addText(panel, "Text_Title", std::move(title), kTop, {0, -70}, {420, 60}, 40, kLightText);
     bindBack(addButton(panel, "Button_Close", "X", kTopRight, {-44, -44}, {64, 64}, kClose));
     return panel;
@@ -124,11 +44,8 @@ Object* makeFullScreen(Object* canvas, ScreenId id, std::string title) {
 // "Window" in the middle with its title.
 Object* makePopup(Object* canvas, ScreenId id, Vec2 windowSize, std::string title) {
     Object* panel = makePanel(canvas, id, false);
-    Object* backdrop = panel->createChild("Backdrop");
-    stretch(backdrop);
-    addImage(backdrop, kBackdrop);
-    Object* window = panel->createChild("Window");
-    place(window, kCenter, {0, 0}, windowSize);
+    addImage(stretchedChild(panel, "Backdrop"), kBackdrop);
+    Object* window = placedChild(panel, "Window", kCenter, {0, 0}, windowSize);
     addImage(window, kWindow);
     addText(window, "Text_Title", std::move(title), kTop, {0, -50}, {windowSize.x - 100, 56}, 34,
             kDarkText);
@@ -152,13 +69,7 @@ void placeholderPopup(Object* canvas, ScreenId id, std::string title) {
 // buttons catch it.
 void buildMainMenu(Object* canvas) {
     Object* panel = makePanel(canvas, ScreenId::MainMenu, true, true);
-    Object* bar = panel->createChild("BottomUI");
-    auto& r = bar->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 0};
-    r.pivot = {0.5f, 0};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {0, 100};
+    band(panel->createChild("BottomUI"), 0, 100);
 }
 
 // The main menu's buttons for the screens opened only from the scene.
@@ -193,10 +104,8 @@ void buildNewUnit(Object* canvas) {
     Object* panel = makePopup(canvas, ScreenId::NewUnit, {460, 480}, "NEW UNIT!");
     Object* window = panel->findChild("Window");
     auto* message = panel->addComponent<NewUnitMessage>();
-    Object* picture = window->createChild("Image_Unit");
-    place(picture, kCenter, {0, 30}, {200, 200});
-    message->unit_Image = addImage(picture, {1, 1, 1, 1});
-    message->unit_Image->pointerTarget = false;
+    message->unit_Image = addImage(placedChild(window, "Image_Unit", kCenter, {0, 30}, {200, 200}),
+                                   {1, 1, 1, 1}, false);
     message->unitName_Text =
         addText(window, "Text_UnitName", "", kCenter, {0, -100}, {400, 44}, 30, kDarkText);
     bindBack(addButton(window, "Button_Close", "OK", kBottom, {0, 60}, {200, 70}, kConfirm));
@@ -205,18 +114,14 @@ void buildNewUnit(Object* canvas) {
 void buildMessagePanel(Object* canvas) {
     Object* panel = makePanel(canvas, ScreenId::MessagePanel, false);
     auto* message = panel->addComponent<MessagePanel>();
-    Object* backdrop = panel->createChild("Backdrop");
-    stretch(backdrop);
-    addImage(backdrop, kBackdrop);
+    addImage(stretchedChild(panel, "Backdrop"), kBackdrop);
     // Behind the window, decoration only.
-    Object* rays = panel->createChild("Rays");
-    place(rays, kCenter, {0, 0}, {640, 640});
-    addImage(rays, kRays)->pointerTarget = false;
+    Object* rays = placedChild(panel, "Rays", kCenter, {0, 0}, {640, 640});
+    addImage(rays, kRays, false);
     rays->setActive(false);
     message->rays = rays;
 
-    Object* window = panel->createChild("Window");
-    place(window, kCenter, {0, 0}, {460, 420});
+    Object* window = placedChild(panel, "Window", kCenter, {0, 0}, {460, 420});
     addImage(window, kWindow);
     message->title_Text =
         addText(window, "Text_Title", "", kTop, {0, -50}, {400, 56}, 34, kDarkText);

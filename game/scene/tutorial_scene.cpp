@@ -14,6 +14,7 @@
 #include "game/board/Slot.h"
 #include "game/scene/board_scene.h"
 #include "game/scene/crates_scene.h"
+#include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
 #include "game/screens/TutorialManager.h"
 
@@ -21,24 +22,13 @@ namespace Corvantis {
 
 namespace {
 
-using engine::Color;
 using engine::Handle;
-using engine::Object;
 using engine::Rect;
-using engine::Vec2;
+using namespace kit;
 
 constexpr Color kShade{0, 0, 0, 0.55f};
 constexpr Color kClear{0, 0, 0, 0};
-constexpr Color kWindow{0.95f, 0.92f, 0.85f, 1};
-constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
-constexpr Color kLightText{1, 1, 1, 1};
-constexpr Color kConfirm{0.3f, 0.68f, 0.35f, 1};
-constexpr Color kHandColor{1, 0.85f, 0.6f, 1};
 constexpr Color kCrateColor{0.72f, 0.52f, 0.30f, 1};
-
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
 
 constexpr Vec2 kHandSize{64, 64};
 constexpr float kHolePadding = 6;
@@ -143,73 +133,13 @@ class TutorialFocus : public engine::ComponentOf<TutorialFocus> {
 
 // ---- building blocks -----------------------------------------------------------------------
 
-void place(Object* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& r = o->rect();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = pos;
-    r.sizeOffset = size;
-}
-
-void stretch(Object* o) {
-    auto& r = o->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeOffset = {0, 0};
-}
-
-engine::Image* addImage(Object* o, Color color, bool raycast) {
-    auto* image = o->addComponent<engine::Image>();
-    image->color = color;
-    image->pointerTarget = raycast;
-    return image;
-}
-
-engine::Text* addText(Object* parent, std::string name, std::string text, Vec2 anchor, Vec2 pos,
-                      Vec2 size, int fontSize, Color color) {
-    Object* o = parent->createChild(std::move(name));
-    place(o, anchor, pos, size);
-    auto* t = o->addComponent<engine::Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
-
-engine::Button* addButton(Object* parent, std::string name, std::string label, Vec2 anchor,
-                          Vec2 pos, Vec2 size) {
-    Object* o = parent->createChild(std::move(name));
-    place(o, anchor, pos, size);
-    addImage(o, kConfirm, true);
-    auto* button = o->addComponent<engine::Button>();
-    Object* text =
-        addText(o, "Text_Label", std::move(label), kCenter, {0, 0}, size, 26, kLightText)->object();
-    stretch(text);
-    return button;
-}
-
 // A pointing hand that pulses; it never takes the pointer. The pulse runs on real time, so it
 // moves on panels that pause the game too.
 Object* addHand(Object* parent, std::string name) {
-    Object* hand = parent->createChild(std::move(name));
-    place(hand, kCenter, {0, 0}, kHandSize);
-    addImage(hand, {1, 1, 1, 1}, false)->sprite =
-        engine::makeSprite("crates/tap_hand.png", "TAP", kHandColor);
-    auto* pulse = hand->addComponent<engine::ScaleTween>();
-    pulse->from = {1, 1, 1};
-    pulse->to = {1.15f, 1.15f, 1};
-    pulse->duration = 0.4f;
-    pulse->style = engine::TweenStyle::PingPong;
-    pulse->ignoreTimeScale = true;
+    Object* hand = placedChild(parent, std::move(name), kCenter, {0, 0}, kHandSize);
+    addImage(hand, {1, 1, 1, 1}, false)->sprite = tapHandSprite();
+    addPingPong(hand, 1.15f, 0.4f)->ignoreTimeScale = true;
     return hand;
-}
-
-Object* makePanel(Object* holder, std::string name) {
-    Object* panel = holder->createChild(std::move(name));
-    stretch(panel);
-    return panel;
 }
 
 // The shade with its hole around the targets.
@@ -231,13 +161,9 @@ TutorialFocus* addFocus(Object* panel, std::vector<Handle<Object>> targets) {
 TutorialFocus* instructionPanel(Object* panel, std::string message,
                                 std::vector<Handle<Object>> targets) {
     TutorialFocus* focus = addFocus(panel, std::move(targets));
-    Object* window = panel->createChild("Window");
-    place(window, kTop, {0, -92}, {500, 140});
+    Object* window = placedChild(panel, "Window", kTop, {0, -92}, {500, 140});
     addImage(window, kWindow, true);
-    Object* text = addText(window, "Text_Message", std::move(message), kCenter, {0, 0}, {460, 120},
-                           28, kDarkText)
-                       ->object();
-    stretch(text);
+    addFillText(window, "Text_Message", std::move(message), 28, kDarkText);
     return focus;
 }
 
@@ -246,29 +172,25 @@ TutorialFocus* instructionPanel(Object* panel, std::string message,
 // but the backdrop still keeps the pointer off them.
 engine::Button* pausedPanel(Object* panel, std::string title, std::string message,
                             std::string label, std::vector<Handle<Object>> targets) {
-    Object* backdrop = panel->createChild("Backdrop");
-    stretch(backdrop);
-    addImage(backdrop, targets.empty() ? kShade : kClear, true);
+    addImage(stretchedChild(panel, "Backdrop"), targets.empty() ? kShade : kClear, true);
     if (!targets.empty()) {
         TutorialFocus* focus = addFocus(panel, std::move(targets));
         focus->hand = addHand(panel, "Image_Hand");
         focus->handOffset = {0, 60};
     }
-    Object* window = panel->createChild("Window");
-    place(window, kCenter, {0, 40}, {460, 360});
+    Object* window = placedChild(panel, "Window", kCenter, {0, 40}, {460, 360});
     addImage(window, kWindow, true);
     addText(window, "Text_Title", std::move(title), kTop, {0, -50}, {420, 56}, 36, kDarkText)
         ->bold = true;
     addText(window, "Text_Message", std::move(message), kCenter, {0, 10}, {420, 160}, 26,
             kDarkText);
-    return addButton(window, "Button_OK", std::move(label), kBottom, {0, 60}, {200, 70});
+    return addButton(window, "Button_OK", std::move(label), kBottom, {0, 60}, {200, 70}, kConfirm);
 }
 
 // The overlay of a step that opens a crate: a crate picture with a hand over the slot. Its
 // button opens the hidden crate the overlay put there.
 PosTempGridSlot* crateOverlay(Object* panel, Object* slot, const engine::SpriteRef& crate) {
-    Object* o = panel->createChild("TempGridSlot");
-    place(o, kCenter, {0, 0}, {150, 150});
+    Object* o = placedChild(panel, "TempGridSlot", kCenter, {0, 0}, {150, 150});
     addImage(o, {1, 1, 1, 1}, true)->sprite = crate;
     auto* overlay = o->addComponent<PosTempGridSlot>();
     overlay->targetSlot = slot;
@@ -310,7 +232,7 @@ void buildPart1(engine::Scene& scene, Object* canvas, Object* holder, TutorialMa
     };
 
     // The crate button drops a crate; the tap itself completes the step.
-    Object* tap = makePanel(holder, "Panel_Tut1_CrateButton");
+    Object* tap = stretchedChild(holder, "Panel_Tut1_CrateButton");
     TutorialFocus* focus =
         instructionPanel(tap, "TAP THE CRATE BUTTON TO GET A CRATE", {Handle<Object>(crateButton)});
     focus->hand = addHand(tap, "Image_Hand");
@@ -324,7 +246,7 @@ void buildPart1(engine::Scene& scene, Object* canvas, Object* holder, TutorialMa
     }};
     for (size_t i = 0; i < opens.size(); ++i) {
         auto [slot, message] = opens[i];
-        Object* panel = makePanel(holder, "Panel_Tut1_OpenCrate" + std::to_string(i + 1));
+        Object* panel = stretchedChild(holder, "Panel_Tut1_OpenCrate" + std::to_string(i + 1));
         TutorialFocus* f = instructionPanel(panel, message, {Handle<Object>(slot)});
         if (slot) {
             PosTempGridSlot* overlay = crateOverlay(panel, slot, crate);
@@ -335,12 +257,11 @@ void buildPart1(engine::Scene& scene, Object* canvas, Object* holder, TutorialMa
 
     // The merge: a hand runs from the second unit to the first; the overlay only points, so the
     // drag reaches the unit below it.
-    Object* merge = makePanel(holder, "Panel_Tut1_Merge");
+    Object* merge = stretchedChild(holder, "Panel_Tut1_Merge");
     TutorialFocus* m = instructionPanel(merge, "DRAG ONE UNIT ONTO THE OTHER TO MERGE THEM",
                                         {Handle<Object>(first), Handle<Object>(second)});
     if (second) {
-        Object* o = merge->createChild("TempGridSlot");
-        place(o, kCenter, {0, 0}, {10, 10});
+        Object* o = placedChild(merge, "TempGridSlot", kCenter, {0, 0}, {10, 10});
         auto* overlay = o->addComponent<PosTempGridSlot>();
         overlay->targetSlot = second;
         overlay->handsOnly = true;
@@ -355,7 +276,7 @@ void buildPart1(engine::Scene& scene, Object* canvas, Object* holder, TutorialMa
     add(merge);
 
     // The closing panel pauses the game until its button.
-    Object* done = makePanel(holder, "Panel_Tut1_Complete");
+    Object* done = stretchedChild(holder, "Panel_Tut1_Complete");
     pausedPanel(done, "WELL DONE!",
                 "Crates now drop on their own.\nMerge them into better units to earn more coins.",
                 "OK", {})
@@ -384,7 +305,7 @@ void buildPart2(Object* canvas, Object* holder, TutorialManager* tm) {
          "Better units earn more coins every second, even while you are away.", "OK", nullptr},
     }};
     for (const Note& n : notes) {
-        Object* panel = makePanel(holder, n.name);
+        Object* panel = stretchedChild(holder, n.name);
         std::vector<Handle<Object>> targets;
         if (n.target) targets.emplace_back(n.target);
         pausedPanel(panel, n.title, n.message, n.button, std::move(targets))
@@ -407,8 +328,7 @@ void wireNewUnitClose(Object* canvas) {
 TutorialScene buildTutorial(engine::Scene& scene, Object* canvas) {
     TutorialScene out;
     out.manager = scene.createObject(kTutorialManagerName)->addComponent<TutorialManager>();
-    out.holder = canvas->createChild(kTutorialHolderName);
-    stretch(out.holder);
+    out.holder = stretchedChild(canvas, kTutorialHolderName);
 
     if (Object* menu = findPanel(canvas, ScreenId::MainMenu))
         out.manager->BottomUI = menu->findChild("BottomUI");
