@@ -60,9 +60,10 @@ TaskId Scheduler::start(Component* owner, Routine routine) {
     e.id = nextId_++;
     e.owner = owner;
     e.routine = h;
+    TaskId id = e.id;
     entries_.push_back(std::move(e));
     resume(entries_.size() - 1);
-    return entries_.empty() ? 0 : nextId_ - 1;
+    return id;
 }
 
 TaskId Scheduler::schedule(Component* owner, std::function<void()> fn, float delay,
@@ -185,7 +186,14 @@ void Scheduler::runDue() {
                 e.dead = true;
                 continue;
             }
-            if (waitOver(e)) resume(i);
+            // A predicate may activate, deactivate or destroy anything: keep frames alive
+            // while it runs and find the entry again afterwards.
+            ++depth_;
+            bool over = waitOver(e);
+            --depth_;
+            i = 0;
+            while (i < entries_.size() && entries_[i].id != id) ++i;
+            if (over && i < entries_.size() && !entries_[i].dead) resume(i);
         } else if (Time::time() >= e.due) {
             auto fn = e.call;  // the call may stop itself or schedule more
             if (e.interval > 0)

@@ -82,19 +82,28 @@ void World::loadScene(const std::string& name, const SceneBuilder& builder) {
     for (auto& r : scene_->roots_) old.emplace_back(r.get());
     for (auto& h : old)
         if (h) h->destroy();
-    scene_->freeDestroyed();
-    pendingStarts_.clear();
+    // The old objects are freed at the end of the frame like every destroyed object, so a
+    // hook may load a scene and return safely.
 
     activeScene_ = name;
     time_.levelLoadTime = time_.time;
     size_t firstNew = scene_->roots_.size();
-    scene_->building_ = true;
-    builder(*scene_);
-    scene_->building_ = false;
+    size_t firstKept = scene_->kept_.size();
+    {
+        struct Building {
+            Scene& s;
+            explicit Building(Scene& scene) : s(scene) { s.building_ = true; }
+            ~Building() { s.building_ = false; }
+        } building(*scene_);
+        builder(*scene_);
+    }
 
+    // New roots, and new objects the builder already marked to survive loads.
     std::vector<Handle<Object>> fresh;
     for (size_t i = firstNew; i < scene_->roots_.size(); ++i)
         fresh.emplace_back(scene_->roots_[i].get());
+    for (size_t i = firstKept; i < scene_->kept_.size(); ++i)
+        fresh.emplace_back(scene_->kept_[i].get());
     for (auto& h : fresh)
         if (h) createPass(*h);
     for (auto& h : fresh)

@@ -23,12 +23,15 @@ class AdsControl : public engine::ComponentOf<AdsControl> {
     bool GetRewardAvailable() const { return rewardAvailable; }
     void PlayDelegateRewardVideo(std::function<void(bool)> callback);
     void ShowInterialAds();
+    // The offer wall's placement; recorded until the offer wall exists.
+    void ShowTapJoyPlacement() { ++offerWallCalls; }
 
     bool bannerShown() const { return bannerShown_; }
     // Stand-in switches: tests (and a later ad network) make a video available.
     bool rewardAvailable = false;
     int rewardVideoCalls = 0;
     int interstitialCalls = 0;
+    int offerWallCalls = 0;
     int showBannerCalls = 0;
     int hideBannerCalls = 0;
 

@@ -51,7 +51,6 @@ void BoxManager::remapReferences(const engine::CloneMap& m) {
     m.remap(freeVideoBox);
     m.remap(mystryBox);
     m.remap(giftBox);
-    m.remap(unitSpawnerBox);
     m.remap(boxTapHand);
     m.remap(time_Text);
     m.remap(fullText);
@@ -188,7 +187,7 @@ void BoxManager::SpawnBox(Slot* slot, BoxType type) {
             break;
         default:
             type = BoxType::UnitSpawner;
-            templ = unitSpawnerBox ? unitSpawnerBox.get() : normalTemplate(0);
+            templ = normalTemplate(0);  // a unit crate is a copy of the level-0 crate
             break;
     }
     if (!templ) return;
@@ -206,9 +205,7 @@ void BoxManager::CreateUnitBox(Unit* unit, bool freeFromVideo) {
     GridManager* grid = GridManager::instance.get();
     if (!grid || !grid->hasFreeSlot()) return;
     Slot* slot = grid->GetRandomFreeSlot();
-    engine::Object* templ = freeFromVideo    ? freeVideoBox.get()
-                            : unitSpawnerBox ? unitSpawnerBox.get()
-                                             : normalTemplate(0);
+    engine::Object* templ = freeFromVideo ? freeVideoBox.get() : normalTemplate(0);
     if (!slot || !templ) return;
     if (Box* box = place(*templ, slot)) {
         box->boxType = freeFromVideo ? BoxType::FreeVideo : BoxType::UnitSpawner;

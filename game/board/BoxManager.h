@@ -34,7 +34,7 @@ class BoxManager : public engine::ComponentOf<BoxManager> {
     // templates of the other kinds. Without a unit-crate template, unit crates are made from
     // the level-0 normal crate.
     std::vector<engine::Handle<engine::Object>> boxes;
-    engine::Handle<engine::Object> freeVideoBox, mystryBox, giftBox, unitSpawnerBox;
+    engine::Handle<engine::Object> freeVideoBox, mystryBox, giftBox;
     engine::Handle<engine::Object> boxTapHand;  // the hand over the crate button
     engine::Handle<engine::Text> time_Text;     // its parent is the whole timer display
     engine::Handle<engine::Object> fullText;    // shown while the board is full

@@ -363,7 +363,7 @@ void DragableUnit::Merge(Object* other, Slot* target) {
             gui->OpenScreenExplicitly(ScreenId::NewUnit);
             if (Object* panel = gui->CURRENTPANEL())
                 if (auto* message = panel->getComponent<NewUnitMessage>())
-                    message->ShowMessage(newId, unit->name, unitManager->itemUnlockedSprites);
+                    message->ShowMessage(*unit);
         }
         if (progress && newId > progress->currentBoxLevel() + 4)
             if (StoreChangeIcon* icon = StoreChangeIcon::Instance.get())

@@ -73,6 +73,9 @@ void GridManager::PopulateGrid() {
     auto active = slots;
     for (auto& h : active)
         if (Slot* s = h.get()) s->object()->setActive(true);
+    // Slots beyond the saved count are not in use, whatever the scene was built with.
+    for (size_t i = static_cast<size_t>(n); i < gridSlots.size(); ++i)
+        if (Slot* s = gridSlots[i].get()) s->object()->setActive(false);
 }
 
 Slot* GridManager::GetDestination(engine::Vec2 point) {

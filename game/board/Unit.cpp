@@ -10,8 +10,13 @@ UnitStatus Unit::status() {
     const std::string key = statusKey();
     if (!prefs.hasKey(key))
         prefs.setInt(key, static_cast<int>(_status));
-    else
-        _status = static_cast<UnitStatus>(prefs.getInt(key, static_cast<int>(_status)));
+    else {
+        // Only the two stored codes mean something; anything else reads as the last status.
+        const int stored = prefs.getInt(key, static_cast<int>(_status));
+        if (stored == static_cast<int>(UnitStatus::unlocked) ||
+            stored == static_cast<int>(UnitStatus::locked))
+            _status = static_cast<UnitStatus>(stored);
+    }
     return _status;
 }
 

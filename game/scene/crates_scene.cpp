@@ -105,8 +105,6 @@ void buildTemplates(engine::Scene& scene, CratesScene& out, const CrateContent& 
     m->giftBox = makeCrate(out.templates, "Crate_Gift", content.gift, BoxType::Gift, 0, idle);
     m->freeVideoBox =
         makeCrate(out.templates, "Crate_FreeVideo", content.freeVideo, BoxType::FreeVideo, 0, idle);
-    m->unitSpawnerBox = makeCrate(out.templates, "Crate_UnitSpawner", content.unitSpawner,
-                                  BoxType::UnitSpawner, 0, idle);
 }
 
 void buildCrateButton(Object* parent, CratesScene& out, const CrateContent& content) {
@@ -217,7 +215,6 @@ CrateContent parseCrateContent(const nlohmann::json& doc, const BoardContent& bo
     out.mystery = readLook(root.child("mystery"));
     out.gift = readLook(root.child("gift"));
     out.freeVideo = readLook(root.child("freeVideo"));
-    out.unitSpawner = readLook(root.child("unitSpawner"));
 
     // A crate of level i hands out unit i + 1 and more.
     const int levels = static_cast<int>(out.normal.size());

@@ -36,7 +36,7 @@ struct CrateContent {
     engine::Vec2 offset{0, -10};
     float idleAnimationLength = 0.6f;
     std::vector<CrateLook> normal;  // one per crate level
-    CrateLook mystery, gift, freeVideo, unitSpawner;
+    CrateLook mystery, gift, freeVideo;
 };
 
 // Validates the document against the board's content (every crate level needs the unit above

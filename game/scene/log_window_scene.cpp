@@ -41,7 +41,10 @@ void buildLogWindow(engine::Object* canvas, bool active) {
     wr.pivot = {0.5f, 0};
     wr.anchoredPosition = {0, 10};
     wr.sizeOffset = {-20, -20};
-    window->addComponent<engine::Image>()->color = {0.05f, 0.05f, 0.08f, 0.75f};
+    // Read-only: taps pass through to the bottom bar, and the list follows the newest line.
+    auto* panel = window->addComponent<engine::Image>();
+    panel->color = {0.05f, 0.05f, 0.08f, 0.75f};
+    panel->pointerTarget = false;
     auto* scroll = window->addComponent<engine::ScrollView>();
 
     // Content hangs from the top edge and grows downwards.

@@ -171,6 +171,9 @@ void AchievementsManager::onCreate() {
 }
 
 void AchievementsManager::onStart() {
+    // The button follows the level from the first frame; its badge comes with the first list
+    // build.
+    if (Object* button = achievementsButton.get()) button->setActive(currentLevelNo() >= 2);
     startRoutine(CreateAchievementItems(0.5f));
 }
 

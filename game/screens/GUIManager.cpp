@@ -1,4 +1,7 @@
 #include "game/screens/GUIManager.h"
+#include "game/economy/Script_ItemInfo.h"
+
+#include <algorithm>
 
 #include <string>
 #include <unordered_set>
@@ -137,8 +140,31 @@ void GUIManager::OpenScreen(Object* screenToOpen) {
     if (full && !navPanel.empty())
         if (Object* top = navPanel.back().get()) top->setActive(false);
     navPanel.emplace_back(panel);
+    raise(panel);
     ShowCurrentPanel();
     ShowBanner();
+}
+
+void GUIManager::raise(Object* panel) {
+    Object* parent = panel->parent();
+    if (!parent) return;
+    int last = -1;
+    for (auto& h : panels)
+        if (Object* p = h.get())
+            if (p->parent() == parent) last = std::max(last, p->siblingIndex());
+    if (last > panel->siblingIndex()) panel->setSiblingIndex(last);
+}
+
+void GUIManager::ShowItemInformation(Corvantis::Unit* p_unit, float p_posY) {
+    Object* panel = itemInformationScreen.get();
+    if (!panel) return;
+    if (auto* info = panel->getComponent<Corvantis::Script_ItemInfo>())
+        info->SetInformation(p_unit, p_posY);
+    panel->setActive(true);
+}
+
+void GUIManager::ShowTapjoyOfferwall() {
+    if (Corvantis::AdsControl* ads = Corvantis::AdsControl::Instance()) ads->ShowTapJoyPlacement();
 }
 
 void GUIManager::Back() {

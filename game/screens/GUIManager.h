@@ -16,6 +16,10 @@
 #include "game/screens/Screen.h"
 #include "game/screens/ScreenId.h"
 
+namespace Corvantis {
+class Unit;
+}
+
 namespace Talvesk::UI {
 
 class GUIManager : public engine::ComponentOf<GUIManager> {
@@ -41,7 +45,11 @@ class GUIManager : public engine::ComponentOf<GUIManager> {
     // The id of the panel on top, or NoScreen when the stack is empty.
     ScreenId CURRENTSCREENNAME() const;
 
+    // Fills the item-information panel for the unit and shows it (not stacked).
+    void ShowItemInformation(Corvantis::Unit* p_unit, float p_posY);
     void HideItemInformation();
+    // Scene button: the ad facade's offer wall.
+    void ShowTapjoyOfferwall();
 
     // Every panel found at creation, in discovery order.
     std::vector<engine::Handle<engine::Object>> panels;
@@ -58,6 +66,9 @@ class GUIManager : public engine::ComponentOf<GUIManager> {
     void remapReferences(const engine::CloneMap& m) override;
 
   private:
+    // A pop-up overlays what is under it: the opened panel draws after every other panel of its
+    // canvas.
+    void raise(engine::Object* panel);
     engine::Object* findPanel(ScreenId id) const;
     void collectPanels();
     void checkPanels() const;

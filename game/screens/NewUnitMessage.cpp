@@ -1,5 +1,8 @@
 #include "game/screens/NewUnitMessage.h"
 
+#include "game/board/Unit.h"
+#include "game/board/UnitManager.h"
+
 #include <string>
 
 namespace Talvesk::UI {
@@ -12,6 +15,12 @@ void NewUnitMessage::ShowMessage(std::int32_t id, std::string_view name,
         image->sprite = known ? itemUnlockedSprites[static_cast<size_t>(id)] : nullptr;
     }
     if (engine::Text* text = unitName_Text.get()) text->text = std::string(name);
+}
+
+void NewUnitMessage::ShowMessage(const Corvantis::Unit& unit) {
+    static const std::vector<engine::SpriteRef> none;
+    Corvantis::UnitManager* units = Corvantis::UnitManager::instance.get();
+    ShowMessage(unit.id, unit.name, units ? units->itemUnlockedSprites : none);
 }
 
 void NewUnitMessage::remapReferences(const engine::CloneMap& m) {

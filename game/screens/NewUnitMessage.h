@@ -8,6 +8,10 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 
+namespace Corvantis {
+class Unit;
+}
+
 namespace Talvesk::UI {
 
 class NewUnitMessage : public engine::ComponentOf<NewUnitMessage> {
@@ -22,6 +26,8 @@ class NewUnitMessage : public engine::ComponentOf<NewUnitMessage> {
     // pictures (one per unit, by id). An id outside that list shows no picture.
     void ShowMessage(std::int32_t id, std::string_view name,
                      const std::vector<engine::SpriteRef>& itemUnlockedSprites);
+    // The same for a unit, with the unit manager's unlocked-item pictures.
+    void ShowMessage(const Corvantis::Unit& unit);
 
     void remapReferences(const engine::CloneMap& m) override;
 };

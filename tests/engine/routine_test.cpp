@@ -163,3 +163,48 @@ TEST(Routines, RoutineMayDeactivateItsOwnObject) {
     EXPECT_EQ(c->after, 1);
     EXPECT_EQ(tw.world().scheduler().size(), 0u);
 }
+
+TEST(Routines, APredicateMayDeactivateObjectsThatOwnRoutines) {
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        s.createObject("a")->addComponent<Runner>();
+        s.createObject("b")->addComponent<Runner>();
+    });
+    auto runners = tw.scene().findComponents<Runner>();
+    Runner* a = runners[0];
+    Runner* b = runners[1];
+    auto& sch = tw.world().scheduler();
+    sch.start(b, b->waitsGame(100.0f));
+    // A predicate that switches off its own object and the other routine's object.
+    struct Stopper : ComponentOf<Stopper> {
+        Routine run(Object* other) {
+            co_await WaitUntil([this, other] {
+                other->setActive(false);
+                object()->setActive(false);
+                return true;
+            });
+        }
+    };
+    auto* s = a->object()->addComponent<Stopper>();
+    sch.start(s, s->run(b->object()));
+    tw.step(3);
+    EXPECT_EQ(b->log, std::vector<std::string>{"begin"}) << "the waiting routine never woke early";
+    EXPECT_EQ(sch.size(), 0u);
+}
+
+TEST(Routines, StartReturnsTheIdOfTheRoutineItStarted) {
+    TestWorld tw;
+    Runner* r = setup(tw);
+    struct Nester : ComponentOf<Nester> {
+        TaskId inner = 0;
+        Routine outer(Runner* r) {
+            inner = r->world().scheduler().start(r, r->forever());
+            co_await NextFrame();
+        }
+    };
+    auto* n = r->object()->addComponent<Nester>();
+    TaskId outer = tw.world().scheduler().start(n, n->outer(r));
+    EXPECT_NE(outer, n->inner);
+    tw.world().scheduler().stop(outer);
+    EXPECT_TRUE(tw.world().scheduler().running(n->inner));
+}

@@ -273,3 +273,67 @@ TEST(Lifecycle, TimeScaleAndLevelTime) {
     EXPECT_NEAR(Time::timeSinceLevelLoad(), 1.0, 1e-4);
     EXPECT_EQ(Time::frameCount(), 180);
 }
+
+TEST(Lifecycle, LoadingASceneFromAnUpdateHookIsSafe) {
+    TestWorld tw;
+    struct Reloader : ComponentOf<Reloader> {
+        int after = 0;
+        void onUpdate() override {
+            world().loadScene("next", [](Scene& s) { s.createObject("fresh"); });
+            ++after;  // this object is destroyed but not freed until the frame ends
+        }
+    };
+    g_log.clear();
+    tw.load([](Scene& s) {
+        s.createObject("reloader")->addComponent<Reloader>();
+        s.createObject("later")->addComponent<Probe>();
+    });
+    take();
+    tw.step(2);
+    EXPECT_NE(tw.scene().find("fresh"), nullptr);
+    EXPECT_EQ(tw.scene().find("reloader"), nullptr);
+    EXPECT_EQ(take(), (Lines{"later.disable", "later.destroy"})) << "no update after destroy";
+}
+
+TEST(Lifecycle, ReloadKeepsPendingStartsOfKeptObjects) {
+    g_log.clear();
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* kept = s.createObject("kept");
+        Object* overlay = kept->createChild("overlay");
+        overlay->setActive(false);
+        overlay->addComponent<Probe>();
+    });
+    Object* kept = tw.scene().find("kept");
+    kept->keepOnLoad();
+    tw.step();
+    take();
+    kept->findChild("overlay")->setActive(true);  // queued to start before its first update
+    tw.load([](Scene& s) { s.createObject("other"); });
+    tw.step();
+    EXPECT_EQ(take(),
+              (Lines{"overlay.create", "overlay.enable", "overlay.start", "overlay.update"}));
+}
+
+TEST(Lifecycle, ObjectsKeptWhileBuildingGetTheirHooks) {
+    g_log.clear();
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* hub = s.createObject("hub");
+        hub->addComponent<Probe>();
+        hub->keepOnLoad();
+    });
+    EXPECT_EQ(take(), (Lines{"hub.create", "hub.enable", "hub.resume", "hub.start"}));
+}
+
+TEST(Lifecycle, ABuilderThatThrowsLeavesTheSceneUsable) {
+    g_log.clear();
+    TestWorld tw;
+    EXPECT_THROW(tw.load([](Scene& s) {
+        s.createObject("half");
+        throw std::runtime_error("bad content");
+    }),
+                 std::runtime_error);
+    tw.scene().createObject("after")->addComponent<Probe>();
+    EXPECT_EQ(take(), (Lines{"after.create", "after.enable"}));
+}

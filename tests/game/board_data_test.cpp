@@ -90,6 +90,17 @@ TEST(UnitProgress, BuyUnitRaisesThePriceInSinglePrecision) {
     }
 }
 
+TEST(UnitProgress, AStoredStatusOutsideTheTwoCodesReadsAsTheLastStatus) {
+    TestWorld tw;
+    Unit u;
+    u.id = 5;
+    u._status = UnitStatus::locked;
+    tw.prefs().setInt("unitStatus5", 2);
+    EXPECT_EQ(u.status(), UnitStatus::locked);
+    tw.prefs().setInt("unitStatus5", 0);
+    EXPECT_EQ(u.status(), UnitStatus::unlocked);
+}
+
 TEST(UnitProgress, StatusPersistsAndResetLocksAllButTheFirst) {
     TestWorld tw;
     Unit first, third;

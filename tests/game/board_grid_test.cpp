@@ -31,6 +31,20 @@ TEST(GridPopulate, UsesTheSavedNumberOfSlotsInBoardOrder) {
     EXPECT_EQ(g.grid().gridSlots.size(), 40u);
 }
 
+TEST(GridPopulate, ASavedCountBelowTheFirstRunCountLeavesTheRestSwitchedOff) {
+    GameFixture g;
+    g.completeTutorial();
+    g.gameData().setMaxGridSlots(4);
+    g.load();
+    EXPECT_EQ(g.grid().slots.size(), 4u);
+    EXPECT_FALSE(g.slot(4)->object()->activeSelf());
+    EXPECT_FALSE(g.slot(5)->object()->activeSelf());
+    // Land added later joins the grid's list like any unlocked slot.
+    g.grid().UnlockNewGridSlot();
+    EXPECT_EQ(g.grid().slots.size(), 5u);
+    EXPECT_EQ(g.grid().slots.back().get(), g.slot(4));
+}
+
 TEST(GridQueries, NearestSlotPrefersTheLaterOfEquallyNearOnes) {
     GameFixture g;
     g.load();

@@ -439,7 +439,7 @@ TEST_F(CrateSpawner, SavedCratesAreRebuiltByKind) {
         {BoxType::Mystry, boxes().mystryBox.get(), false},
         {BoxType::Gift, boxes().giftBox.get(), false},
         {BoxType::FreeVideo, boxes().freeVideoBox.get(), true},
-        {BoxType::UnitSpawner, boxes().unitSpawnerBox.get(), true},
+        {BoxType::UnitSpawner, boxes().boxes[0].get(), true},
     };
     int slot = 0;
     for (const Case& c : cases) {

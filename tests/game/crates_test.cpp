@@ -426,21 +426,20 @@ TEST_F(Crates, ACrateFromBeforeTheTutorialEndOpensOnlyOnceEnabledAgain) {
     EXPECT_EQ(g.unitIn(0), g.unit(2));
 }
 
-TEST_F(Crates, UnitCratesOpenByThemselvesOnlyWhenMadeFromTheNormalCrate) {
+TEST_F(Crates, UnitCratesOpenByThemselves) {
     load();
     for (int s = 2; s < 6; ++s) g.placeUnit(s, 0);
+    // A unit crate is a copy of the level-0 crate, which was a normal crate while it was being
+    // enabled, so it opens by itself like one.
     boxes().CreateUnitBox(g.unit(8), false);
-    const int own = crateIn(0) ? 0 : 1;
-    ASSERT_NE(crateIn(own), nullptr);
-    // Without a template of its own, a unit crate is a copy of the level-0 crate, which was a
-    // normal crate while it was being enabled.
-    boxes().unitSpawnerBox = {};
     boxes().CreateUnitBox(g.unit(9), false);
-    ASSERT_NE(crateIn(1 - own), nullptr);
+    ASSERT_NE(crateIn(0), nullptr);
+    ASSERT_NE(crateIn(1), nullptr);
+    const Unit* first = crateIn(0)->unit();
+    const Unit* second = crateIn(1)->unit();
     g.tw.run(6.1f);
-    EXPECT_EQ(g.unitIn(1 - own), g.unit(9));
-    ASSERT_NE(crateIn(own), nullptr);
-    EXPECT_EQ(crateIn(own)->unit(), g.unit(8));
+    EXPECT_EQ(g.unitIn(0), first);
+    EXPECT_EQ(g.unitIn(1), second);
 }
 
 TEST_F(Crates, ACrateTakesTheBoardSizeWhenAsked) {

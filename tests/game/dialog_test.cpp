@@ -9,6 +9,7 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/MessagePanel.h"
 #include "game/screens/NewUnitMessage.h"
+#include "game/screens/TKMessagePanel.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -172,4 +173,19 @@ TEST_F(Dialog, NewUnitPopupShowsTheUnitAndClosesByBack) {
     unit->object()->find("Window/Button_Close")->getComponent<Button>()->click();
     EXPECT_EQ(gui->CURRENTSCREENNAME(), ScreenId::MainMenu);
     EXPECT_FALSE(unit->object()->activeSelf());
+}
+
+TEST(HubMessage, ShowsTitleAndMessageOnly) {
+    TestWorld tw;
+    Talvesk::UI::TKMessagePanel* panel = nullptr;
+    tw.load([&](Scene& s) {
+        Object* o = s.createObject("TKMessage");
+        panel = o->addComponent<Talvesk::UI::TKMessagePanel>();
+        panel->text_title = o->createChild("Title")->addComponent<Text>();
+        panel->text_message = o->createChild("Message")->addComponent<Text>();
+    });
+    panel->ShowMessage("NO CONNECTION", "Please try again.");
+    EXPECT_EQ(panel->text_title->text, "NO CONNECTION");
+    EXPECT_EQ(panel->text_message->text, "Please try again.");
+    EXPECT_TRUE(panel->object()->activeSelf());
 }

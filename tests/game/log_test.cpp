@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/scene/screens_scene.h"
+#include "game/screens/GUIManager.h"
+
 #include <string>
 
 #include "engine/ui.h"
@@ -133,3 +136,18 @@ TEST_F(GameLogTest, WindowStaysHiddenUnlessAskedFor) {
 }
 
 }  // namespace
+
+TEST(LogWindowScene, TapsPassThroughTheWindowToTheBottomBar) {
+    TestWorld tw;
+    tw.load([](engine::Scene& s) {
+        engine::Object* canvas = s.createObject("Canvas");
+        canvas->addComponent<engine::Canvas>();
+        Corvantis::buildScreens(canvas);
+        Corvantis::buildLogWindow(canvas, true);
+    });
+    auto* gui = Talvesk::UI::GUIManager::Instance();
+    engine::Object* store = tw.scene().find("BottomUI")->findChild("Button_Store");
+    ASSERT_NE(store, nullptr);
+    tw.clickObject(store);
+    EXPECT_EQ(gui->CURRENTSCREENNAME(), Talvesk::UI::ScreenId::Store);
+}

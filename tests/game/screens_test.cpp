@@ -5,6 +5,8 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "game/ads/AdsControl.h"
+#include "game/board/Unit.h"
+#include "game/economy/Script_ItemInfo.h"
 #include "game/scene/screens_scene.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/Screen.h"
@@ -358,4 +360,41 @@ TEST(ScreenManagerLoad, CollectsDirectChildrenOfCanvasesAndChecksTheScene) {
         EXPECT_TRUE(Console::saw(LogLevel::Error, "2 panels are marked as first screen"));
         EXPECT_EQ(stack(), Ids{ScreenId::MainMenu}) << "the first one found wins";
     }
+}
+
+TEST(NavigationStack, AnOpenedPopupDrawsAndTakesTapsOverEveryOtherPanel) {
+    TestWorld tw;
+    tw.load(gameScreens);
+    auto* gui = GUIManager::Instance();
+    // The reveal panel comes after the dialog among the canvas's children.
+    gui->OpenScreenExplicitly(ScreenId::MystryGiftBox);
+    gui->OpenScreenExplicitly(ScreenId::MessagePanel);
+    Object* dialog = panel(tw, ScreenId::MessagePanel);
+    Object* ok = dialog->find("Window/Button_Default");
+    ASSERT_NE(ok, nullptr);
+    tw.step();
+    auto hits = tw.world().service<PointerInput>().hitAll(worldRect(*ok).center());
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front()->getComponentInParent<Screen>()->object(), dialog);
+    tw.clickObject(ok);
+    EXPECT_EQ(stack(), (Ids{ScreenId::MainMenu, ScreenId::MystryGiftBox}));
+}
+
+TEST(ScreenManager, ItemInformationIsFilledAndShownAndTheOfferWallAskedFor) {
+    TestWorld tw;
+    tw.load(gameScreens);
+    auto* gui = GUIManager::Instance();
+    Object* info = tw.scene().createObject("ItemInfo");
+    info->setActive(false);
+    auto* filler = info->addComponent<Script_ItemInfo>();
+    gui->itemInformationScreen = info;
+    Unit unit;
+    gui->ShowItemInformation(&unit, 120);
+    EXPECT_TRUE(info->activeSelf());
+    EXPECT_EQ(filler->shownUnit, &unit);
+    EXPECT_EQ(filler->shownPosY, 120);
+    gui->HideItemInformation();
+    EXPECT_FALSE(info->activeSelf());
+    gui->ShowTapjoyOfferwall();
+    EXPECT_EQ(AdsControl::Instance()->offerWallCalls, 1);
 }
