@@ -178,18 +178,20 @@ SdlDrawer::Cached* SdlDrawer::textTexture(const std::string& text, int px, bool 
                                                     : TTF_WRAPPED_ALIGN_CENTER);
             SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
                 f, text.c_str(), toSdl(color), static_cast<Uint32>(std::max(wrapPx, 0)));
-            if (s) {
-                c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-                c.w = s->w;
-                c.h = s->h;
-                SDL_FreeSurface(s);
-                if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-            }
+            if (s) fillFromSurface(c, s);
         }
         it = cache_.emplace(std::move(key), c).first;
     }
     it->second.lastUsed = frame_;
     return &it->second;
+}
+
+void SdlDrawer::fillFromSurface(Cached& c, SDL_Surface* s) {
+    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    c.w = s->w;
+    c.h = s->h;
+    SDL_FreeSurface(s);
+    if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Surface* SdlDrawer::makeBadge(const Sprite& sprite) {
@@ -264,13 +266,7 @@ SDL_Texture* SdlDrawer::spriteTexture(const Sprite& sprite, int* w, int* h) {
             if (!s) Console::error("draw: cannot load " + file->string() + ": " + IMG_GetError());
         }
         if (!s) s = makeBadge(sprite);
-        if (s) {
-            c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            c.w = s->w;
-            c.h = s->h;
-            SDL_FreeSurface(s);
-            if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-        }
+        if (s) fillFromSurface(c, s);
         it = cache_.emplace(std::move(key), c).first;
     }
     it->second.lastUsed = frame_;

@@ -56,6 +56,8 @@ class SdlDrawer {
         bool transient = false;  // text: evicted when unused
     };
     struct Piece;
+    // Uploads the surface into the entry and frees it.
+    void fillFromSurface(Cached& c, SDL_Surface* s);
     void drawImage(const Image& img, float alpha);
     void drawRawImage(const TextureImage& img, float alpha);
     void drawText(const Text& text, float alpha);

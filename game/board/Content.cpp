@@ -25,21 +25,6 @@ std::string fileName(const char* relative) {
     return std::string("content/") + relative;
 }
 
-float finiteNumber(const AssetReader& element) {
-    const auto& n = element.node();
-    if (!n.is_number()) element.fail("", "expected a number");
-    const double v = n.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-        element.fail("", "number out of range");
-    return static_cast<float>(v);
-}
-
-engine::Vec2 readVec2(const AssetReader& r, const std::string& key) {
-    AssetReader v = r.child(key);
-    if (!v.node().is_array() || v.size() != 2) r.fail(key, "expected a list of two numbers");
-    return {finiteNumber(v.at(0)), finiteNumber(v.at(1))};
-}
-
 engine::Vec2 readSize(const AssetReader& r, const std::string& key) {
     engine::Vec2 v = readVec2(r, key);
     if (v.x <= 0 || v.y <= 0) r.fail(key, "sizes must be above 0");
@@ -263,6 +248,21 @@ Installed& installed() {
 }
 
 }  // namespace
+
+float finiteNumber(const engine::AssetReader& element) {
+    const auto& n = element.node();
+    if (!n.is_number()) element.fail("", "expected a number");
+    const double v = n.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        element.fail("", "number out of range");
+    return static_cast<float>(v);
+}
+
+engine::Vec2 readVec2(const engine::AssetReader& r, const std::string& key) {
+    AssetReader v = r.child(key);
+    if (!v.node().is_array() || v.size() != 2) r.fail(key, "expected a list of two numbers");
+    return {finiteNumber(v.at(0)), finiteNumber(v.at(1))};
+}
 
 BoardDocuments BoardDocuments::read() {
     return {engine::loadContentJson(kGameDataFile), engine::loadContentJson(kUnitsFile),

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/layout.h"
 #include "engine/rect_placement.h"
 #include "game/board/CustomGridLayout.h"
@@ -42,6 +43,10 @@ inline constexpr const char* kGridLayoutFile = "grid_layout.json";
 
 // The board's assets, loaded from content/ on the first call; later calls return the same
 // assets with their in-memory fields.
+// Readers shared by the content files: a finite number that fits a float, and a pair of them.
+float finiteNumber(const engine::AssetReader& element);
+engine::Vec2 readVec2(const engine::AssetReader& r, const std::string& key);
+
 const BoardContent& loadBoardContent();
 // Loads content/ afresh; the new assets replace the old ones, so nothing may still point at them.
 const BoardContent& reloadBoardContent();

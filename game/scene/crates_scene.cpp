@@ -25,21 +25,6 @@ using namespace kit;
 
 // ---- content -------------------------------------------------------------------------------
 
-float finite(const AssetReader& element) {
-    const auto& n = element.node();
-    if (!n.is_number()) element.fail("", "expected a number");
-    const double v = n.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-        element.fail("", "number out of range");
-    return static_cast<float>(v);
-}
-
-Vec2 readVec2(const AssetReader& r, const std::string& key) {
-    const AssetReader v = r.child(key);
-    if (!v.node().is_array() || v.size() != 2) r.fail(key, "expected a list of two numbers");
-    return {finite(v.at(0)), finite(v.at(1))};
-}
-
 CrateLook readLook(const AssetReader& r) {
     CrateLook look;
     look.sprite = r.str("sprite");
@@ -49,7 +34,7 @@ CrateLook readLook(const AssetReader& r) {
     if (!c.node().is_array() || c.size() != 3) r.fail("color", "expected [r, g, b]");
     float rgb[3];
     for (size_t i = 0; i < 3; ++i) {
-        rgb[i] = finite(c.at(i));
+        rgb[i] = finiteNumber(c.at(i));
         if (rgb[i] < 0 || rgb[i] > 1) c.at(i).fail("", "colour parts lie from 0 to 1");
     }
     look.color = {rgb[0], rgb[1], rgb[2], 1};
