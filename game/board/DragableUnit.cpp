@@ -71,15 +71,6 @@ void popUpSetActive(P& popUp, bool val) {
     }
 }
 
-template <class G>
-void showItemInformation(G& gui, Unit* u, float posY) {
-    if constexpr (requires { gui.ShowItemInformation(u, posY); }) {
-        gui.ShowItemInformation(u, posY);
-    } else if (Object* panel = gui.itemInformationScreen.get()) {
-        panel->setActive(true);
-    }
-}
-
 Vec3 screenToWorld(Vec3 screen) {
     if (engine::Camera* cam = engine::Camera::main()) return cam->screenToWorldPoint(screen);
     return screen;
@@ -224,7 +215,7 @@ void DragableUnit::onUpdate() {
     pressedInPlaceTime += engine::Time::deltaTime();
     if (pressedInPlaceTime <= kLongPressSeconds) return;
     if (GUIManager* gui = GUIManager::Instance())
-        showItemInformation(*gui, unit, engine::worldPosition(*object()).y);
+        gui->ShowItemInformation(unit, engine::worldPosition(*object()).y);
     pressedInPlace = false;
     pressedInPlaceTime = 0;
 }
