@@ -222,6 +222,8 @@ void World::step(float realDelta) {
     time_.time += time_.deltaTime;
 
     runPhase(FramePhase::Input);
+    runPosted();
+    runPhase(FramePhase::Posted);
     scheduler_.runDue();
     runStarts(false);
     runUpdates();
@@ -236,6 +238,22 @@ void World::step(float realDelta) {
     prefs_.tick(elapsed);
     runPhase(FramePhase::Render);
     g_current = outer;
+}
+
+void World::post(std::function<void()> work) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(work));
+}
+
+void World::runPosted() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(postedMutex_);
+        batch.swap(posted_);
+    }
+    // Work posted while the batch runs waits for the next frame.
+    for (auto& work : batch)
+        if (work) work();
 }
 
 void World::pause(bool paused) {

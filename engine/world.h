@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -17,7 +18,8 @@
 
 namespace engine {
 
-enum class FramePhase { Input, Tweens, Layout, Render };
+// Posted runs after input and the posted main-thread work: finished web transfers are seen there.
+enum class FramePhase { Input, Posted, Tweens, Layout, Render };
 
 struct TimeState {
     float deltaTime = 0;
@@ -76,6 +78,10 @@ class World {
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
+    // Thread-safe: work finished on another thread is queued here and runs on the main thread
+    // in the next frame, after input, in the order posted.
+    void post(std::function<void()> work);
+
     // Systems of other engine modules hook into the frame through these.
     int addPhaseHook(FramePhase phase, std::function<void()> fn);
     void removePhaseHook(int id);
@@ -105,6 +111,7 @@ class World {
   private:
     friend class Scene;
     void runPhase(FramePhase phase);
+    void runPosted();
     void runStarts(bool sortByOrder);
     void runUpdates();
     void createPass(Object& o);
@@ -130,6 +137,8 @@ class World {
     std::vector<std::shared_ptr<void>> serviceOrder_;
     World* previous_ = nullptr;
     bool quitRequested_ = false;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
     std::optional<std::chrono::steady_clock::time_point> lastStep_;
 };
 

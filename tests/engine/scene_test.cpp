@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "support/test_world.h"
 
 using namespace engine;
@@ -336,4 +339,24 @@ TEST(Lifecycle, ABuilderThatThrowsLeavesTheSceneUsable) {
                  std::runtime_error);
     tw.scene().createObject("after")->addComponent<Probe>();
     EXPECT_EQ(take(), (Lines{"after.create", "after.enable"}));
+}
+
+TEST(Frame, PostedWorkRunsOnTheMainThreadInTheNextFrameInOrder) {
+    TestWorld tw;
+    tw.load([](engine::Scene&) {});
+    std::vector<int> seen;
+    std::thread worker([&] {
+        tw.world().post([&] { seen.push_back(1); });
+        tw.world().post([&] {
+            seen.push_back(2);
+            // Posted while the batch runs: waits for the frame after.
+            tw.world().post([&] { seen.push_back(3); });
+        });
+    });
+    worker.join();
+    EXPECT_TRUE(seen.empty()) << "never inside the call that posted";
+    tw.step();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    tw.step();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }

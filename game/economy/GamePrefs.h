@@ -1,0 +1,28 @@
+#pragma once
+// Service flags the studio and ad code read: ads shown, rated, sound enabled, and the first-run
+// marker. A plain singleton over the preference store; nothing is cached in memory.
+#include <memory>
+
+namespace Corvantis {
+
+class GamePrefs {
+  public:
+    // The single object, made on first use (which runs the first-run step).
+    static GamePrefs& Instance();
+    static void InitializeGame();
+    static inline bool IsGameInitialized = false;
+
+    bool showAds() const;
+    void showAds(bool value);
+    bool rateClicked() const;
+    void rateClicked(bool value);
+    bool soundEnabled() const;
+    void soundEnabled(bool value);
+    // The remove-ads grant: ads are no longer shown.
+    void AllAdsRemoved() { showAds(false); }
+
+  private:
+    static inline std::unique_ptr<GamePrefs> instance;
+};
+
+}  // namespace Corvantis
