@@ -2,8 +2,8 @@
 
 namespace Corvantis {
 
-void CvextraTrace::RecordEvent(std::string_view eventKey) {
-    recorded().emplace_back(eventKey);
+void CvextraTrace::RecordEvent(std::string_view _key, bool /*isUnique*/) {
+    recorded().emplace_back(_key);
 }
 
 std::vector<std::string>& CvextraTrace::recorded() {

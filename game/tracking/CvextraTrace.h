@@ -8,7 +8,8 @@ namespace Corvantis {
 
 class CvextraTrace {
   public:
-    static void RecordEvent(std::string_view eventKey);
+    // One occurrence of the event; a once-only event (isUnique) is recorded once per install.
+    static void RecordEvent(std::string_view _key, bool isUnique = false);
     // Every key recorded, for tests.
     static std::vector<std::string>& recorded();
 };
