@@ -1,22 +1,27 @@
 // The executable: reads the command line, opens the preference store, loads the game scene and
 // runs it in a window or headless.
-#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "app/command_line.h"
 #include "engine/backend/headless.h"
 #include "engine/backend/sdl_window.h"
 #include "engine/console.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "engine/scripted_input.h"
 #include "engine/world.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/run_status.h"
 
 namespace {
 
@@ -24,18 +29,6 @@ volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) {
     g_stop = 1;
 }
-
-struct Options {
-    bool headless = false;
-    bool realtime = false;
-    bool logWindow = false;
-    double seconds = -1;  // below 0: until closed or stopped
-    std::string dataDir;
-    std::uint64_t seed = 0;
-    bool seeded = false;
-    std::string screenshot;
-    double at = 0;
-};
 
 // Stepping stops on time since start, not scaled game time: a game that sets the time scale to 0
 // must not stall a timed run.
@@ -46,6 +39,8 @@ double runClock(engine::World& world) {
 bool reached(double now, double mark) {
     return now + 1e-6 >= mark;
 }
+
+constexpr double kStatusEvery = 10;  // seconds between status lines of a real-clock run
 
 int run(const Options& opt) {
     engine::World world;
@@ -60,14 +55,20 @@ int run(const Options& opt) {
         window = engine::SdlWindow::open(world, {}, &why);
         if (!window) engine::Console::info("running headless: " + why);
     }
+    // Headless with no end of its own, the game follows the real clock instead of racing ahead.
+    const bool realClock = !window && !opt.timed();
 
     int rc = 0;
+    bool shot = false;  // the screenshot was written
+    bool shotTried = false;
+    engine::ScriptedInput script(world, opt.script);
     try {
         Corvantis::registerGameScene(world, Corvantis::GameOptions{opt.logWindow});
         if (!world.loadScene(Corvantis::kGameSceneName)) return 1;
 
         engine::FramePacer pacer;
         const float fixedStep = 1.0f / 60.0f;
+        double nextStatus = kStatusEvery;
         while (!g_stop && !world.quitRequested()) {
             if (window && !window->pumpEvents()) break;
             float dt = fixedStep;
@@ -79,9 +80,12 @@ int run(const Options& opt) {
                     continue;
                 }
                 dt = static_cast<float>(pacer.next(platform.effectiveFrameRate()));
+            } else if (realClock) {
+                dt = static_cast<float>(pacer.next(60));
             } else if (opt.realtime) {
                 pacer.next(60);
             }
+            script.beforeStep(runClock(world));
             world.step(dt);
 
             const double now = runClock(world);
@@ -90,27 +94,66 @@ int run(const Options& opt) {
                 if (!window->present(shoot ? std::filesystem::path(opt.screenshot)
                                            : std::filesystem::path()))
                     rc = 1;
+                else
+                    shot = shoot;
             } else if (shoot) {
                 engine::OffscreenRenderer offscreen;
                 offscreen.draw(world);
-                if (!offscreen.valid() || !offscreen.savePng(opt.screenshot)) rc = 1;
+                if (!offscreen.valid() || !offscreen.savePng(opt.screenshot))
+                    rc = 1;
+                else
+                    shot = true;
             }
-            if (shoot) break;
+            if (shoot) {
+                shotTried = true;
+                break;
+            }
             if (opt.seconds >= 0 && reached(now, opt.seconds)) break;
+            if (realClock && reached(now, nextStatus)) {
+                std::printf("status: %s\n",
+                            Corvantis::statusLine(Corvantis::gatherRunStatus(now)).c_str());
+                std::fflush(stdout);
+                nextStatus += kStatusEvery;
+            }
         }
     } catch (const std::exception& e) {
         engine::Console::error(std::string("fatal: ") + e.what());
         rc = 1;
     }
 
+    const double end = runClock(world);
+    script.finish(end);
+    if (!script.errors().empty()) rc = 1;  // each was reported as it happened
+    if (!opt.screenshot.empty() && !shotTried) {
+        engine::Console::error(fmt::format(
+            "no screenshot taken: the run ended at {:.1f} s, before --at {:.1f}", end, opt.at));
+        rc = 1;
+    }
+
     world.quit();
-    if (world.prefs().persistent() && world.prefs().dirty()) rc = 1;  // save() said why
+    if (!world.prefs().persistent()) {
+        engine::Console::error("progress was not saved: the store at " +
+                               world.prefs().path().string() + " could not be used");
+        rc = 1;
+    } else if (world.prefs().dirty()) {
+        rc = 1;  // save() said why
+    }
+
+    const auto status = Corvantis::gatherRunStatus(end);
+    if (!opt.statusJson.empty()) {
+        std::string why;
+        if (!Corvantis::writeStatusJson(status, opt.statusJson, &why)) {
+            engine::Console::error("status file: " + why);
+            rc = 1;
+        }
+    }
+    if (realClock || g_stop) std::printf("status: %s\n", Corvantis::statusLine(status).c_str());
     const auto frames = static_cast<long long>(world.timeState().frameCount);
-    if (!opt.screenshot.empty() && rc == 0)
-        std::printf("saved %s at %.1f s of game time in %lld frames\n", opt.screenshot.c_str(),
-                    runClock(world), frames);
+    if (shot && rc == 0)
+        std::printf("saved %s at %.1f s of game time in %lld frames\n", opt.screenshot.c_str(), end,
+                    frames);
     else
-        std::printf("ran %.1f s of game time in %lld frames%s\n", runClock(world), frames,
+        std::printf("ran %.1f s of game time in %lld frames%s\n", end, frames,
                     g_stop ? " (stopped by signal)" : "");
     std::fflush(stdout);
     return rc;
@@ -120,25 +163,7 @@ int run(const Options& opt) {
 
 int main(int argc, char** argv) {
     Options opt;
-    CLI::App app{
-        "Corvantis, an idle merge game. Opens a window when a display exists, else runs headless."};
-    app.add_flag("--headless", opt.headless, "Run without a window");
-    app.add_option("--seconds", opt.seconds, "Game seconds to run, then exit")
-        ->check(CLI::Range(0.0, 1e9));
-    app.add_flag("--realtime", opt.realtime,
-                 "Headless: step frames in real time, not as fast as possible");
-    app.add_option("--data-dir", opt.dataDir,
-                   "Folder for saved data (default: env CORVANTIS_DATA_DIR, XDG data home)");
-    auto* seedOpt = app.add_option("--seed", opt.seed, "Seed for random numbers");
-    auto* shotOpt = app.add_option("--screenshot", opt.screenshot,
-                                   "Write a PNG of the window at --at seconds, then exit");
-    app.add_option("--at", opt.at,
-                   "Game time of the screenshot in seconds (default 0: the first frame)")
-        ->check(CLI::Range(0.0, 1e9))
-        ->needs(shotOpt);
-    app.add_flag("--log-window", opt.logWindow, "Show the on-screen log");
-    CLI11_PARSE(app, argc, argv);
-    opt.seeded = seedOpt->count() > 0;
+    if (auto code = parseCommandLine(argc, argv, opt, std::cout, std::cerr)) return *code;
 
     engine::Random::seed(opt.seeded ? opt.seed : std::random_device{}());
     std::signal(SIGINT, onSignal);
