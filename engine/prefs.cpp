@@ -6,8 +6,8 @@
 //
 //   CREATE TABLE prefs(
 //       key   TEXT PRIMARY KEY,   -- the key's bytes as given (UTF-8 by convention)
-//       kind  INTEGER NOT NULL,   -- 0 = int, 1 = float, 2 = string
-//       value                     -- INTEGER for ints, REAL for floats, TEXT for strings
+//       kind  INTEGER NOT NULL,   -- 0 = int, 1 = real (float or double), 2 = string
+//       value                     -- INTEGER for ints, REAL for reals, TEXT for strings
 //   ) WITHOUT ROWID;
 //
 // Every key is loaded by open(); afterwards reads and writes only touch the hash map. Each entry
@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -77,8 +78,8 @@ std::string oneLine(std::string s) {
 bool sameValue(int a, int b) {
     return a == b;
 }
-bool sameValue(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+bool sameValue(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 bool sameValue(const std::string& a, std::string_view b) {
     return a == b;
@@ -262,8 +263,8 @@ Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::
                 onRow(key, Prefs::Value(std::in_place_type<int>, sqlite3_column_int(select, 2)));
                 break;
             case kKindFloat:
-                onRow(key, Prefs::Value(std::in_place_type<float>,
-                                        static_cast<float>(sqlite3_column_double(select, 2))));
+                onRow(key,
+                      Prefs::Value(std::in_place_type<double>, sqlite3_column_double(select, 2)));
                 break;
             case kKindString: {
                 const char* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
@@ -366,7 +367,19 @@ int Prefs::getInt(std::string_view key, int def) const {
 float Prefs::getFloat(std::string_view key, float def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
-    const float* v = std::get_if<float>(&it->second.value);
+    const double* v = std::get_if<double>(&it->second.value);
+    if (!v) return def;
+    // A real from the file may lie beyond float's range; it reads as the infinity it rounds to.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (*v > kMax) return std::numeric_limits<float>::infinity();
+    if (*v < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(*v);
+}
+
+double Prefs::getDouble(std::string_view key, double def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const double* v = std::get_if<double>(&it->second.value);
     return v ? *v : def;
 }
 
@@ -416,7 +429,10 @@ void Prefs::setInt(std::string_view key, int value) {
     setValue<int>(key, value);
 }
 void Prefs::setFloat(std::string_view key, float value) {
-    setValue<float>(key, value);
+    setValue<double>(key, static_cast<double>(value));
+}
+void Prefs::setDouble(std::string_view key, double value) {
+    setValue<double>(key, value);
 }
 void Prefs::setString(std::string_view key, std::string_view value) {
     setValue<std::string>(key, value);
@@ -457,11 +473,11 @@ bool Prefs::save() {
         for (size_t i = 0; ok && i < dirty_.size(); ++i) {
             const auto& [key, entry] = *dirty_[i];
             sqlite3_bind_text64(f.upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-            static_assert(std::is_same_v<std::variant_alternative_t<kKindFloat, Value>, float>);
+            static_assert(std::is_same_v<std::variant_alternative_t<kKindFloat, Value>, double>);
             sqlite3_bind_int(f.upsert, 2, static_cast<int>(entry.value.index()));  // the kind
             if (const int* v = std::get_if<int>(&entry.value))
                 sqlite3_bind_int(f.upsert, 3, *v);
-            else if (const float* fv = std::get_if<float>(&entry.value))
+            else if (const double* fv = std::get_if<double>(&entry.value))
                 sqlite3_bind_double(f.upsert, 3, *fv);
             else {
                 const std::string& s = std::get<std::string>(entry.value);

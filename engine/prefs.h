@@ -1,7 +1,7 @@
 #pragma once
-// The preference store: typed int, float and string values kept in a hash map, persisted to an
-// SQLite file. Reads and writes never touch the disk; save() writes the changed keys in one
-// transaction.
+// The preference store: typed int, real and string values kept in a hash map, persisted to an
+// SQLite file. Reals are held as doubles; the float accessors convert on the way in and out. Reads
+// and writes never touch the disk; save() writes the changed keys in one transaction.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,7 +18,7 @@ class PrefsFile;  // the SQLite side, private to prefs.cpp
 
 class Prefs {
   public:
-    using Value = std::variant<int, float, std::string>;
+    using Value = std::variant<int, double, std::string>;
 
     Prefs();  // in memory only (tests)
     ~Prefs();
@@ -33,9 +33,11 @@ class Prefs {
 
     int getInt(std::string_view key, int def = 0) const;
     float getFloat(std::string_view key, float def = 0.0f) const;
+    double getDouble(std::string_view key, double def = 0.0) const;
     std::string getString(std::string_view key, std::string_view def = {}) const;
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
+    void setDouble(std::string_view key, double value);
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);

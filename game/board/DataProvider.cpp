@@ -33,14 +33,14 @@ std::optional<engine::Prefs::Value> readAny(const engine::Prefs& prefs, std::str
     // A getter answers its default for a value of another type, so two defaults tell the type.
     if (prefs.getString(key, "a") == prefs.getString(key, "b")) return prefs.getString(key);
     if (prefs.getInt(key, 0) == prefs.getInt(key, 1)) return prefs.getInt(key, 0);
-    return prefs.getFloat(key, 0);
+    return prefs.getDouble(key, 0);
 }
 
 void writeAny(engine::Prefs& prefs, const std::string& key, const engine::Prefs::Value& v) {
     if (auto* i = std::get_if<int>(&v))
         prefs.setInt(key, *i);
-    else if (auto* f = std::get_if<float>(&v))
-        prefs.setFloat(key, *f);
+    else if (auto* d = std::get_if<double>(&v))
+        prefs.setDouble(key, *d);
     else
         prefs.setString(key, std::get<std::string>(v));
 }

@@ -1,7 +1,10 @@
 #include "game/board/GameData.h"
 
+#include <cmath>
 #include <limits>
+#include <string>
 
+#include "engine/console.h"
 #include "engine/world.h"
 
 namespace Corvantis {
@@ -53,17 +56,23 @@ void GameData::writeInt(int index, int value) const {
     engine::prefs().setInt(keys_[index], value);
 }
 
-float GameData::playerCoins() const {
+double GameData::playerCoins() const {
     auto& prefs = engine::prefs();
     const std::string& k = keys_[kCoins];
     if (!prefs.hasKey(k)) {
-        prefs.setFloat(k, _playerCoins);
+        prefs.setDouble(k, _playerCoins);
         return _playerCoins;
     }
-    return prefs.getFloat(k, _playerCoins);
+    const double coins = prefs.getDouble(k, _playerCoins);
+    if (std::isfinite(coins)) return coins;
+    // Income added to an infinity or NaN would never count again.
+    engine::Console::warning("game data: the stored coins \"" + k + "\" are not a finite number (" +
+                             std::to_string(coins) + "); they read as 0");
+    prefs.setDouble(k, 0);
+    return 0;
 }
-void GameData::setPlayerCoins(float value) {
-    engine::prefs().setFloat(keys_[kCoins], value);
+void GameData::setPlayerCoins(double value) {
+    engine::prefs().setDouble(keys_[kCoins], value);
 }
 
 int GameData::playerCoinsMultiplier() const {

@@ -12,7 +12,9 @@ class GameData {
     GameData() { setName({}); }
 
     // First-run values, in the order of their keys.
-    float _playerCoins = 0;
+    // Coins are held in double precision: a float stops counting income long before unit prices
+    // stop growing. They are stored as a real number, as before.
+    double _playerCoins = 0;
     int _playerCoinsMultiplier = 1;
     int _currentBoxLevel = 0;
     int _highestUnitUnlocked = 0;
@@ -31,8 +33,9 @@ class GameData {
 
     // Each getter reads the store on every call; a missing key reads as the field and is written
     // under its key on that first read. Each setter writes the store at once.
-    float playerCoins() const;
-    void setPlayerCoins(float value);
+    // A stored value that is not finite reads as 0, with a warning, and is replaced by 0.
+    double playerCoins() const;
+    void setPlayerCoins(double value);
     int playerCoinsMultiplier() const;
     void setPlayerCoinsMultiplier(int value);
     int currentBoxLevel() const;

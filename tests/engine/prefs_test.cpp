@@ -316,6 +316,38 @@ TEST_F(PrefsTest, FileFollowsTheDocumentedSchema) {
     EXPECT_EQ(q.getInt("other"), 12);
 }
 
+TEST_F(PrefsTest, RealsKeepDoublePrecisionUnderTheRealKind) {
+    {
+        // A row as an earlier version wrote it: a float value under the real kind.
+        Prefs p;
+        ASSERT_TRUE(p.open(file));
+        p.setFloat("old", 0.1f);
+        ASSERT_TRUE(p.save());
+        Db(file).exec("INSERT INTO prefs VALUES('huge', 1, 1e300), ('negHuge', 1, -1e300)");
+    }
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    EXPECT_EQ(p.getFloat("old"), 0.1f);
+    EXPECT_EQ(p.getDouble("old"), static_cast<double>(0.1f));
+    EXPECT_EQ(p.getDouble("huge"), 1e300);
+    EXPECT_EQ(p.getFloat("huge"), INFINITY);
+    EXPECT_EQ(p.getFloat("negHuge"), -INFINITY);
+    EXPECT_EQ(p.getInt("huge", 7), 7);
+    p.setFloat("old", 0.1f);  // the value it holds: no change
+    EXPECT_FALSE(p.dirty());
+    p.setDouble("coins", 1e15 + 0.125);
+    p.setDouble("old", 1e15 + 1);
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(Db(file).rows("SELECT key, kind, typeof(value) FROM prefs WHERE key IN ('coins', "
+                            "'old') ORDER BY key"),
+              (std::vector<std::string>{"coins|1|real", "old|1|real"}));
+    Prefs q;
+    ASSERT_TRUE(q.open(file));
+    EXPECT_EQ(q.getDouble("coins"), 1e15 + 0.125);
+    EXPECT_EQ(q.getDouble("old"), 1e15 + 1);
+    EXPECT_EQ(errorCount(), 0u);
+}
+
 TEST_F(PrefsTest, DeletionsAndDeleteAllSurviveReopen) {
     {
         Prefs p;

@@ -1,6 +1,8 @@
 // Progress in the preference store: game data, units, VIP membership and the reset.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/support/game_fixture.h"
 
 using namespace Corvantis;
@@ -73,6 +75,30 @@ TEST(GameDataProgress, MissingKeyReadsTheFieldAndStoresIt) {
     data.setMaxGridSlots(20);
     EXPECT_EQ(other.maxGridSlots(), 6);
     EXPECT_EQ(data.maxGridSlots(), 20);
+}
+
+TEST(GameDataProgress, CoinsThatAreNotFiniteReadAsZeroWithAWarning) {
+    struct Case {
+        double stored;
+        double reads;
+    };
+    const Case cases[] = {
+        {INFINITY, 0}, {-INFINITY, 0}, {NAN, 0}, {1e300, 1e300}, {1e15 + 0.5, 1e15 + 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TestWorld tw;
+        GameData data;
+        data.setName("A");
+        tw.prefs().setDouble("playerCoinsA", c.stored);
+        engine::Console::clearCaptured();
+        EXPECT_EQ(data.playerCoins(), c.reads);
+        const bool warned = engine::Console::saw(engine::LogLevel::Warning, "playerCoinsA");
+        EXPECT_EQ(warned, !std::isfinite(c.stored));
+        // Replaced, so the warning comes once and income counts again.
+        EXPECT_EQ(tw.prefs().getDouble("playerCoinsA", -1), c.reads);
+        data.setPlayerCoins(data.playerCoins() + 2.5);
+        EXPECT_EQ(data.playerCoins(), c.reads + 2.5);
+    }
 }
 
 TEST(UnitProgress, BuyUnitRaisesThePriceInSinglePrecision) {

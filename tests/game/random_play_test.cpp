@@ -151,7 +151,7 @@ class Player {
 std::vector<std::string> everyFrameFaults() {
     std::vector<std::string> faults;
     if (GameData* data = DataProvider::data()) {
-        const float coins = data->playerCoins();
+        const double coins = data->playerCoins();
         if (!std::isfinite(coins) || coins < 0)
             faults.push_back("coins are " + std::to_string(coins));
     } else {

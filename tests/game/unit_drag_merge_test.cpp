@@ -392,14 +392,14 @@ namespace {
 // Game times at which the player's coins grew, and by how much, over `seconds`.
 struct Payment {
     double at;
-    float amount;
+    double amount;
 };
 std::vector<Payment> watchCoins(GameFixture& g, float seconds) {
     std::vector<Payment> out;
-    float coins = g.gameData().playerCoins();
+    double coins = g.gameData().playerCoins();
     for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
         g.tw.step();
-        const float now = g.gameData().playerCoins();
+        const double now = g.gameData().playerCoins();
         if (now != coins) out.push_back({engine::Time::timeSinceLevelLoad(), now - coins});
         coins = now;
     }
@@ -447,6 +447,24 @@ TEST(UnitPiece, AMergedPieceKeepsItsIntervalAndPaysTheNewUnit) {
     EXPECT_NEAR(paid[1].at - paid[0].at, b.g.unit(0)->rewardTime, kFrame);
 }
 
+TEST(UnitPiece, IncomeCountsInFullOnALargeBalance) {
+    // Units with whole rewards, so every sum here is exact in double precision.
+    auto earned = [](double start) {
+        Board b;
+        b.load();
+        b.g.tw.run(5.1f);
+        b.g.placeUnit(0, 0);
+        b.g.placeUnit(1, 10);
+        b.g.placeUnit(2, 13);
+        b.g.gameData().setPlayerCoins(start);
+        b.g.tw.run(600);
+        return b.g.gameData().playerCoins() - start;
+    };
+    const double fromZero = earned(0);
+    ASSERT_GT(fromZero, 15450.0 * 150);
+    for (double start : {1e6, 16777216.0, 1e8, 1e15}) EXPECT_EQ(earned(start), fromZero) << start;
+}
+
 TEST(UnitPiece, PayingShowsThePopUpAndPulseExceptWhileHeld) {
     Board b;
     b.load();
@@ -462,7 +480,7 @@ TEST(UnitPiece, PayingShowsThePopUpAndPulseExceptWhileHeld) {
     b.pickUp(0, 4);  // the other one is held through its first payment
     DragableUnit* held = DragableUnit::itemBeingDraged->getComponent<DragableUnit>();
     ASSERT_NE(held, nullptr);
-    const float before = b.g.gameData().playerCoins();
+    const double before = b.g.gameData().playerCoins();
     b.g.tw.run(b.g.unit(2)->rewardTime);
     EXPECT_FLOAT_EQ(b.g.gameData().playerCoins(), before + 2 * b.g.unit(2)->rewardCoins())
         << "both pay";
