@@ -258,19 +258,20 @@ bool DragableUnit::BeginDrag() {
     return true;
 }
 
-void DragableUnit::onBeginDrag(engine::PointerEvent&) {
-    BeginDrag();
+void DragableUnit::onBeginDrag(engine::PointerEvent& e) {
+    if (!BeginDrag()) return;
+    const Vec3 grabbed = screenToWorld({e.pressPosition.x, e.pressPosition.y, kPointerDepth});
+    grabOffset_ = engine::worldPosition(*object()) - Vec2{grabbed.x, grabbed.y};
 }
 
 void DragableUnit::onDrag(engine::PointerEvent& e) {
     HideInformation();
     if (!draging) return;
     mousePos = {e.position.x, e.position.y, kPointerDepth};
-    const Vec3 piece = screenToWorld({mousePos.x, mousePos.y - kFollowBelowPointer, kPointerDepth});
-    engine::setWorldPosition(*object(), {piece.x, piece.y});
+    const Vec3 pointer = screenToWorld(mousePos);
+    engine::setWorldPosition(*object(), Vec2{pointer.x, pointer.y} + grabOffset_);
     GridManager* grid = GridManager::instance.get();
     if (!grid) return;
-    const Vec3 pointer = screenToWorld(mousePos);
     targetSlot = grid->GetDestination({pointer.x, pointer.y});
     grid->HighlightTargets(unit ? unit->id : -1, startSlot.get());
 }
@@ -319,6 +320,8 @@ void DragableUnit::Drop() {
         }
     }
 
+    // The board may have grown while the piece was off it, out of reach of AdjustGridElements.
+    if (currentSlot()) AdjustSize();
     if (Slot* now = currentSlot()) now->SaveData();
     draging = false;
     if (engine::FadeGroup* group = canvasGroup.get()) group->blocksPointer = true;
@@ -450,7 +453,10 @@ void DragableUnit::ReturnToStartSlot() {
     itemDragedPerSecondReward = 0;
     draging = false;
     Slot* start = startSlot.get();
-    if (start) placeUnder(*object(), *start, {0, 0});
+    if (start) {
+        placeUnder(*object(), *start, {0, 0});
+        AdjustSize();
+    }
     if (engine::FadeGroup* group = canvasGroup.get()) group->blocksPointer = true;
     if (GridManager* grid = GridManager::instance.get()) {
         grid->slotNotFree.reset();

@@ -27,7 +27,6 @@ class DragableUnit : public engine::ComponentOf<DragableUnit>, public engine::Po
     static inline float itemDragedPerSecondReward = 0;
 
     static constexpr float kLongPressSeconds = 0.35f;
-    static constexpr float kFollowBelowPointer = 80;  // screen points between pointer and piece
     static constexpr float kPointerDepth = 100;
     static constexpr float kAutoMergeSeconds = 0.8f;
     static constexpr float kAutoMergeOfferSeconds = 180;
@@ -94,6 +93,8 @@ class DragableUnit : public engine::ComponentOf<DragableUnit>, public engine::Po
     engine::Routine AutoMergeDropRoutine();
 
     bool pointerHeld_ = false;  // pressed by the player and not yet released
+    // From the pointer to the piece when the drag began, so the piece stays where it was grabbed.
+    engine::Vec2 grabOffset_;
 };
 
 }  // namespace Corvantis

@@ -196,7 +196,7 @@ TEST(UnitPiece, DropTable) {
     }
 }
 
-TEST(UnitPiece, AHeldPieceRidesLastOnTheCanvasBelowThePointer) {
+TEST(UnitPiece, AHeldPieceRidesLastOnTheCanvasUnderThePointer) {
     Board b;
     b.load();
     b.g.placeUnit(0, 2);
@@ -208,7 +208,7 @@ TEST(UnitPiece, AHeldPieceRidesLastOnTheCanvasBelowThePointer) {
     EXPECT_EQ(held->parent(), canvas);
     EXPECT_EQ(held->siblingIndex(), static_cast<int>(canvas->childCount()) - 1)
         << "drawn on top of the board and the screens";
-    EXPECT_EQ(engine::worldPosition(*held), (b.centre(4) - Vec2{0, 80}));
+    EXPECT_EQ(engine::worldPosition(*held), b.centre(4)) << "grabbed at its centre";
     EXPECT_EQ(DragableUnit::itemBeingDraged.get(), held);
     EXPECT_FLOAT_EQ(DragableUnit::itemDragedPerSecondReward, b.g.unit(2)->perSecondReward());
     EXPECT_FALSE(held->getComponent<engine::FadeGroup>()->blocksPointer);
@@ -221,6 +221,87 @@ TEST(UnitPiece, AHeldPieceRidesLastOnTheCanvasBelowThePointer) {
 
     b.g.tw.release(b.centre(4));
     EXPECT_EQ(b.g.slot(4)->item(), held);
+}
+
+TEST(UnitPiece, AHeldPieceStaysWhereItWasGrabbedAndLandsUnderThePointer) {
+    // Bottom-right up to top-right on the 3x3 board, grabbed off its centre: it must show over
+    // the top-right slot all the way there, not over the middle-right unit below it.
+    Board b;
+    b.load();
+    b.g.placeUnit(8, 2);
+    b.g.placeUnit(5, 6);
+    Object* held = b.g.slot(8)->item();
+    const Vec2 grab{14, -22};  // from the piece's centre
+    const Vec2 from = b.centre(8) + grab, to = b.centre(2) + grab;
+
+    b.g.tw.press(from);
+    for (int i = 1; i <= 6; ++i) {
+        const Vec2 pointer = from + (to - from) * (static_cast<float>(i) / 6);
+        b.g.tw.move(pointer);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(engine::worldPosition(*held), pointer - grab);
+        EXPECT_TRUE(engine::worldRect(*held).contains(pointer));
+    }
+    EXPECT_EQ(engine::worldPosition(*held), b.centre(2));
+    EXPECT_FALSE(engine::worldRect(*held).contains(b.centre(5)));
+    EXPECT_TRUE(b.g.slot(2)->destinationMarker()->activeSelf());
+
+    b.g.tw.release(to);
+    EXPECT_EQ(b.g.slot(2)->item(), held);
+    EXPECT_EQ(engine::worldPosition(*held), b.centre(2));
+    EXPECT_EQ(b.g.unitIn(5), b.g.unit(6));
+}
+
+TEST(UnitPiece, APieceOffTheBoardWhileItGrowsTakesTheNewCellSizeWhenItLands) {
+    enum class How { Dropped, AutomaticMerge, PutBackOnPause };
+    struct Case {
+        const char* what;
+        How how;
+    };
+    for (const Case c : {Case{"dropped", How::Dropped}, Case{"automatic", How::AutomaticMerge},
+                         Case{"pause", How::PutBackOnPause}}) {
+        SCOPED_TRACE(c.what);
+        Board b;
+        b.load();
+        b.g.placeUnit(0, 3);
+        b.g.placeUnit(1, 3);
+        b.g.tw.step();
+        Object* moved = b.g.slot(0)->item();
+        const Vec2 before = CustomGridLayout::CURRENT_BOXSIZE();
+        if (c.how == How::AutomaticMerge)
+            b.g.grid().AutoMerge();
+        else
+            b.pickUp(0, 4);
+        ASSERT_EQ(DragableUnit::itemBeingDraged.get(), moved);
+
+        for (int i = 0; i < 3; ++i) b.g.grid().UnlockNewGridSlot();  // 12 slots: a smaller cell
+        const Vec2 box = CustomGridLayout::CURRENT_BOXSIZE();
+        ASSERT_LT(box.x, before.x);
+        EXPECT_EQ(engine::rectSize(*b.g.slot(1)->item()), box) << "a piece on the board resizes";
+        EXPECT_EQ(engine::rectSize(*moved), before) << "the one off it is left alone meanwhile";
+
+        switch (c.how) {
+            case How::Dropped:
+                b.g.tw.release(b.centre(4));
+                break;
+            case How::AutomaticMerge:
+                b.g.tw.run(1);
+                ASSERT_EQ(b.g.unitIn(1), b.g.unit(4));
+                break;
+            case How::PutBackOnPause:
+                b.g.tw.pause();
+                b.g.tw.resume();
+                ASSERT_EQ(b.g.slot(0)->item(), moved);
+                break;
+        }
+        ASSERT_NE(moved->parent(), nullptr);
+        ASSERT_NE(moved->getComponent<DragableUnit>()->currentSlot(), nullptr);
+        EXPECT_EQ(engine::rectSize(*moved), box);
+        EXPECT_EQ(engine::rectSize(*moved->child(1)), CustomGridLayout::CURRENT_ELEMENTSIZE());
+        auto* piece = moved->getComponent<DragableUnit>();
+        EXPECT_FLOAT_EQ(piece->coinPopUp->object()->rect().localScale.x,
+                        piece->coinPopupScale.x * box.x / 200);
+    }
 }
 
 // ---- merge consequences -------------------------------------------------------------------------
