@@ -12,16 +12,16 @@
 namespace engine {
 
 // A particle burst: plays for `lifetime` game seconds after play(). Nothing is simulated; the
-// window may draw a marker while it plays.
-class ParticleEffect : public ComponentOf<ParticleEffect> {
+// window may draw a marker in `color` while it plays. It takes its place in the draw order like
+// any graphic, so what draws later covers it; it never takes pointer events.
+class ParticleEffect : public ComponentOf<ParticleEffect, Drawable> {
   public:
-    ParticleEffect() { wantsUpdate = false; }
+    ParticleEffect() { pointerTarget = false; }
 
     float lifetime = 1;
     bool playOnStart = true;
     // Destroys the object this many game seconds after each play; below 0, never.
     float destroyAfter = -1;
-    Color color{1, 1, 1, 1};
 
     void play();
     void stop();

@@ -493,22 +493,20 @@ void SdlDrawer::drawSprite(const SpriteView& sr, float alpha) {
 }
 
 // A burst has no particles of its own: a ring of dots grows and fades while it plays.
-void SdlDrawer::drawParticleMarkers(World& world) {
-    for (ParticleEffect* fx : world.scene().findComponents<ParticleEffect>()) {
-        if (!fx->isActiveAndEnabled() || !fx->isPlaying() || !(fx->lifetime > 0)) continue;
-        const float t = std::clamp(fx->elapsed() / fx->lifetime, 0.0f, 1.0f);
-        const float alpha = (1 - t) * groupAlpha(*fx->object());
-        if (!(alpha > 0)) continue;
-        const Vec2 c = worldPosition(*fx->object());
-        const float radius = 12 + 60 * t, dot = 6 * (1 - t) + 2;
-        Piece p;
-        p.color = toSdl(fx->color, alpha);
-        for (int i = 0; i < 10; ++i) {
-            const float a = 2 * kPi * static_cast<float>(i) / 10;
-            p.rect = {c.x + std::cos(a) * radius - dot / 2, c.y + std::sin(a) * radius - dot / 2,
-                      dot, dot};
-            drawPiece(p);
-        }
+void SdlDrawer::drawParticleMarker(const ParticleEffect& fx, float alpha) {
+    if (!fx.isPlaying() || !(fx.lifetime > 0)) return;
+    const float t = std::clamp(fx.elapsed() / fx.lifetime, 0.0f, 1.0f);
+    alpha *= 1 - t;
+    if (!(alpha > 0)) return;
+    const Vec2 c = worldPosition(*fx.object());
+    const float radius = 12 + 60 * t, dot = 6 * (1 - t) + 2;
+    Piece p;
+    p.color = toSdl(fx.color, alpha);
+    for (int i = 0; i < 10; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / 10;
+        p.rect = {c.x + std::cos(a) * radius - dot / 2, c.y + std::sin(a) * radius - dot / 2, dot,
+                  dot};
+        drawPiece(p);
     }
 }
 
@@ -593,9 +591,10 @@ void SdlDrawer::draw(World& world) {
             drawText(*text, alpha);
         else if (auto* sprite = dynamic_cast<const SpriteView*>(g))
             drawSprite(*sprite, alpha);
+        else if (auto* fx = dynamic_cast<const ParticleEffect*>(g))
+            drawParticleMarker(*fx, alpha);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    drawParticleMarkers(world);
     for (const GuiButton& b : Gui::frameButtons()) drawGuiButton(b);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (outer) outer->makeCurrent();

@@ -17,6 +17,7 @@ namespace engine {
 
 class World;
 class SpriteView;
+class ParticleEffect;
 
 // Canvas point <-> target pixel (the renderer's logical size), y flipped.
 Vec2 canvasToTarget(Vec2 canvasPoint, Vec2 targetSize, Vec2 canvas);
@@ -63,7 +64,7 @@ class SdlDrawer {
     void drawText(const Text& text, float alpha);
     void drawGuiButton(const GuiButton& b);
     void drawSprite(const SpriteView& sprite, float alpha);
-    void drawParticleMarkers(World& world);
+    void drawParticleMarker(const ParticleEffect& fx, float alpha);
     static void sortSprites(std::vector<Drawable*>& order);
     void drawPiece(const Piece& p);
     void drawRadial(const Piece& p, float amount);

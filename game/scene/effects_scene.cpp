@@ -117,19 +117,27 @@ void buildEffects(engine::Scene& scene, Object* canvas) {
     auto* musicManager = musicObject->addComponent<MusicManager>();
     musicManager->musicClips = {music->clip};
 
-    // Effects and their templates on a layer over the whole canvas that takes no input.
-    Object* layer =
-        canvas ? canvas->createChild(kParticleLayerName) : scene.createObject(kParticleLayerName);
-    kit::stretch(layer);
-    layer->addComponent<engine::FadeGroup>()->blocksPointer = false;
+    // Effects and their templates on layers over the whole canvas that take no input. The
+    // board's bursts belong to the board: every screen and dialog draws over them. The flight
+    // heads for the level badge and stays above everything on its way.
+    auto makeLayer = [&](const char* name) {
+        Object* layer = canvas ? canvas->createChild(name) : scene.createObject(name);
+        kit::stretch(layer);
+        layer->addComponent<engine::FadeGroup>()->blocksPointer = false;
+        return layer;
+    };
+    Object* boardLayer = makeLayer(kBoardEffectsLayerName);
+    if (canvas) kit::putUnderPanels(canvas, boardLayer);
+    Object* layer = makeLayer(kParticleLayerName);
 
     auto* particles = scene.createObject(kParticleManagerName)->addComponent<ParticleManager>();
-    particles->particleParentTransform = layer;
+    particles->particleParentTransform = boardLayer;
     particles->boxOpenedParticle =
-        burstTemplate(layer, "BoxOpenedParticle", 1.0f, {1, 0.85f, 0.3f, 1});
+        burstTemplate(boardLayer, "BoxOpenedParticle", 1.0f, {1, 0.85f, 0.3f, 1});
     particles->boxOpenedParticle_Small =
-        burstTemplate(layer, "BoxOpenedParticle_Small", 1.0f, {1, 0.92f, 0.55f, 1});
-    particles->newLand = burstTemplate(layer, "NewLandParticle", 3.0f, {0.45f, 0.9f, 0.45f, 1});
+        burstTemplate(boardLayer, "BoxOpenedParticle_Small", 1.0f, {1, 0.92f, 0.55f, 1});
+    particles->newLand =
+        burstTemplate(boardLayer, "NewLandParticle", 3.0f, {0.45f, 0.9f, 0.45f, 1});
     particles->levelPointsAddParticle = flightTemplate(layer);
 }
 

@@ -15,6 +15,7 @@ inline constexpr const char* kCoinPopName = "CoinPop";
 inline constexpr const char* kMusicManagerName = "MusicManager";
 inline constexpr const char* kParticleManagerName = "ParticleManager";
 inline constexpr const char* kParticleLayerName = "Particles";
+inline constexpr const char* kBoardEffectsLayerName = "BoardEffects";
 
 // The effect clips in Sound order, then the achievement-claimed and cannot-afford clips.
 std::vector<engine::SoundClipRef> makeSoundClips();
@@ -23,9 +24,11 @@ engine::SoundClipRef makeMusicClip();
 
 // Creates "SFXManager" (effects source, child "CoinPop" with the coin-pop source),
 // "MusicManager" (looping music that starts on its own) and "ParticleManager" at the scene
-// root, and the layer "Particles" under the canvas (the scene root when null) that holds the
-// inactive effect templates and the effects they spawn. Build it after the board so effects
-// draw above it.
+// root, and two layers under the canvas (the scene root when null) that hold the inactive effect
+// templates and the effects they spawn: "BoardEffects" for the crate and new-land bursts, put in
+// front of the first screen panel so every screen draws over them, and "Particles" for the
+// level-points flight, last, above everything built before it. Build it after the board and
+// the screens.
 void buildEffects(engine::Scene& scene, engine::Object* canvas);
 
 }  // namespace Corvantis

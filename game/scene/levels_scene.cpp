@@ -41,17 +41,6 @@ std::string fileName() {
     return std::string("content/") + kLevelsFile;
 }
 
-// Screens draw in child order, so the display and the button go in front of the first panel.
-void putUnderPanels(Object* canvas, Object* o) {
-    for (size_t i = 0; i < canvas->childCount(); ++i) {
-        Object* c = canvas->child(i);
-        if (c != o && c->getComponent<Screen>()) {
-            o->setSiblingIndex(static_cast<int>(i));
-            return;
-        }
-    }
-}
-
 Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels) {
     Object* display = scene.createObject(kLevelDisplayName, canvas);
     place(display, kTopLeft, kTopLeft, {kDisplayFromTopLeft.x, -kDisplayFromTopLeft.y},

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/screens/GUIManager.h"
+#include "game/screens/Screen.h"
 
 namespace Corvantis::kit {
 
@@ -118,6 +119,16 @@ void bindOpen(engine::Button* button, Object* panel) {
         Object* p = target.get();
         if (gui && p) gui->OpenScreen(p);
     });
+}
+
+void putUnderPanels(Object* canvas, Object* o) {
+    for (size_t i = 0; i < canvas->childCount(); ++i) {
+        Object* c = canvas->child(i);
+        if (c != o && c->getComponent<Screen>()) {
+            o->setSiblingIndex(static_cast<int>(i));
+            return;
+        }
+    }
 }
 
 }  // namespace Corvantis::kit

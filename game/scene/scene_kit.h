@@ -96,5 +96,8 @@ void goBack();
 void bindBack(engine::Button* button);
 // Opens the panel on a click while both the panel and the screen manager exist.
 void bindOpen(engine::Button* button, Object* panel);
+// Moves `o` in front of the canvas's first screen panel, so every screen draws over it (nothing
+// moves when the canvas has no panel).
+void putUnderPanels(Object* canvas, Object* o);
 
 }  // namespace Corvantis::kit

@@ -14,6 +14,7 @@
 
 #include "engine/backend/sdl_draw.h"
 #include "engine/backend/sdl_window.h"
+#include "engine/effects.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/ui.h"
@@ -119,6 +120,28 @@ TEST_F(DrawTest, RectanglesFillsAndOrder) {
     EXPECT_TRUE(near(at(out, 450, 50), 0, 0, 0));
     EXPECT_TRUE(near(at(out, 320, 150), 255, 255, 0));
     EXPECT_TRUE(near(at(out, 380, 150), 255, 0, 255));
+}
+
+TEST_F(DrawTest, ABurstTakesItsPlaceInTheDrawOrder) {
+    // Two bursts at the same point; only the first has a panel drawn after it. Its ring's first
+    // dot sits 12 units right of the centre when it starts.
+    ParticleEffect *under = nullptr, *over = nullptr;
+    tw.load([&](Scene& s) {
+        Object* c = canvas(s, "Canvas");
+        under = box(c, "Under", {200, 300, 10, 10})->addComponent<ParticleEffect>();
+        image(c, "Panel", {150, 250, 140, 100}, {0, 0, 1, 1});
+        over = box(c, "Over", {200, 600, 10, 10})->addComponent<ParticleEffect>();
+        for (ParticleEffect* fx : {under, over}) {
+            fx->color = {1, 0, 0, 1};
+            fx->lifetime = 100;
+            fx->object()->rect().pivot = {0.5f, 0.5f};
+        }
+    });
+    draw();
+    ASSERT_TRUE(under->isPlaying() && over->isPlaying());
+    EXPECT_TRUE(near(at(out, 212, 300), 0, 0, 255, 40)) << "covered by the later panel";
+    EXPECT_TRUE(near(at(out, 212, 600), 255, 0, 0, 40)) << "drawn where nothing covers it";
+    EXPECT_EQ(tw.input().raycast({200, 600}), nullptr) << "a burst takes no pointer";
 }
 
 TEST_F(DrawTest, MirroredObjectsFillFromTheOtherSideAndKeepTheirText) {

@@ -62,14 +62,17 @@ class EffectsTest : public ::testing::Test {
         ASSERT_NE(pm, nullptr);
         layer = pm->particleParentTransform.get();
         ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(pm->levelPointsAddParticle);
+        flightLayer = pm->levelPointsAddParticle->parent();
     }
-    // Live copies of a template: the active objects of its name on the layer.
+    // Live copies of a template: the active objects of its name on the layers.
     std::vector<Object*> copies(const char* name) const {
         std::vector<Object*> out;
-        for (size_t i = 0; i < layer->childCount(); ++i) {
-            Object* c = layer->child(i);
-            if (c->name() == name && c->activeSelf()) out.push_back(c);
-        }
+        for (Object* l : {layer, flightLayer})
+            for (size_t i = 0; i < l->childCount(); ++i) {
+                Object* c = l->child(i);
+                if (c->name() == name && c->activeSelf()) out.push_back(c);
+            }
         return out;
     }
 
@@ -77,7 +80,8 @@ class EffectsTest : public ::testing::Test {
     GameData data;
     TestWorld tw;
     ParticleManager* pm = nullptr;
-    Object* layer = nullptr;
+    Object* layer = nullptr;        // the bursts'
+    Object* flightLayer = nullptr;  // the level-points flight's
     LevelSpy* spy = nullptr;
 };
 
@@ -90,8 +94,9 @@ TEST_F(EffectsTest, TemplatesWaitInactive) {
                     &pm->levelPointsAddParticle}) {
         ASSERT_TRUE(*h);
         EXPECT_FALSE((*h)->activeSelf()) << (*h)->name();
-        EXPECT_EQ((*h)->parent(), layer);
+        EXPECT_EQ((*h)->parent(), *h == pm->levelPointsAddParticle ? flightLayer : layer);
     }
+    EXPECT_NE(flightLayer, layer);
     EXPECT_NE(pm->levelPointsAddParticle->getComponent<ScorePointsToAdd>(), nullptr);
     auto* tween = pm->levelPointsAddParticle->getComponent<engine::PositionTween>();
     ASSERT_NE(tween, nullptr);

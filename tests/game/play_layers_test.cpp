@@ -1,0 +1,124 @@
+// What draws over what in the game scene: the board's bursts under the screens opened over it,
+// the level-points flight above them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/effects.h"
+#include "engine/input.h"
+#include "engine/ui.h"
+#include "game/board/Content.h"
+#include "game/scene/board_scene.h"
+#include "game/scene/game_scene.h"
+#include "game/scene/screens_scene.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/ParticleManager.h"
+#include "game/screens/TutorialManager.h"
+#include "support/test_world.h"
+
+using namespace Corvantis;
+using engine::Drawable;
+using engine::Object;
+using engine::Vec2;
+
+namespace {
+
+// The whole game scene as a returning player finds it.
+class GameScene {
+  public:
+    explicit GameScene(GameOptions options = {}) {
+        reloadBoardContent();
+        tw.prefs().setInt(TutorialManager::kTut1Key, 1);
+        tw.prefs().setInt(TutorialManager::kTut2Key, 1);
+        registerGameScene(tw.world(), options);
+        loaded = tw.world().loadScene(kGameSceneName);
+        tw.step(5);
+        canvas = tw.scene().find("Canvas");
+    }
+
+    GUIManager& gui() { return *GUIManager::Instance(); }
+    ParticleManager& particles() { return *ParticleManager::instance; }
+    Object* panel(ScreenId id) { return findPanel(canvas, id); }
+
+    // Positions in this frame's draw order of the graphics on the object and below it.
+    std::vector<size_t> drawnAt(const Object& root) {
+        const auto order = tw.input().drawOrder();
+        std::vector<size_t> at;
+        for (size_t i = 0; i < order.size(); ++i)
+            for (const Object* o = order[i]->object(); o; o = o->parent())
+                if (o == &root) {
+                    at.push_back(i);
+                    break;
+                }
+        return at;
+    }
+    // The live copies (active, not templates) with the component, and where they draw.
+    template <class T>
+    std::vector<size_t> copiesDrawnAt(const Object* templ) {
+        std::vector<size_t> at;
+        for (T* c : tw.scene().findComponents<T>()) {
+            Object* o = c->object();
+            if (o == templ || !o->activeInHierarchy() || o->name() != templ->name()) continue;
+            for (size_t i : drawnAt(*o)) at.push_back(i);
+        }
+        return at;
+    }
+
+    TestWorld tw;
+    bool loaded = false;
+    Object* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST(PlayLayers, BoardBurstsDrawUnderADialogOpenedOverThemAndTheFlightAbove) {
+    struct Case {
+        const char* what;
+        bool newLand;      // else the crate burst
+        bool dialogFirst;  // the dialog opens before the burst starts
+    };
+    const Case cases[] = {
+        {"crate burst, then the dialog", false, false},
+        {"dialog, then a crate burst", false, true},
+        {"new land, then the dialog", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene game;
+        ASSERT_TRUE(game.loaded);
+        Object* dialog = game.panel(ScreenId::AutoLandFill);
+        ASSERT_NE(dialog, nullptr);
+        const Vec2 middle = engine::worldRect(*dialog).center();
+
+        auto burst = [&] {
+            if (c.newLand)
+                game.particles().ShowNewLandPartilecs(middle);
+            else
+                game.particles().ShowBoxOpenedParticle(middle);
+            game.particles().LevelIncShowParticle(middle, 3);
+        };
+        if (!c.dialogFirst) burst();
+        game.gui().OpenScreenExplicitly(ScreenId::AutoLandFill);
+        if (c.dialogFirst) burst();
+        game.tw.step();
+        ASSERT_EQ(game.gui().CURRENTSCREENNAME(), ScreenId::AutoLandFill);
+
+        Object* templ =
+            c.newLand ? game.particles().newLand.get() : game.particles().boxOpenedParticle.get();
+        const auto bursts = game.copiesDrawnAt<engine::ParticleEffect>(templ);
+        const auto flights =
+            game.copiesDrawnAt<engine::Image>(game.particles().levelPointsAddParticle.get());
+        const auto panel = game.drawnAt(*dialog);
+        ASSERT_EQ(bursts.size(), 1u);
+        ASSERT_EQ(flights.size(), 1u);
+        ASSERT_FALSE(panel.empty());
+        EXPECT_LT(bursts[0], *std::min_element(panel.begin(), panel.end()));
+        EXPECT_GT(flights[0], *std::max_element(panel.begin(), panel.end()));
+        // It still draws over the board itself.
+        const auto board = game.drawnAt(*game.tw.scene().find(kBoardName));
+        ASSERT_FALSE(board.empty());
+        EXPECT_GT(bursts[0], *std::max_element(board.begin(), board.end()));
+    }
+}
