@@ -1,11 +1,11 @@
 #include "game/scene/game_scene.h"
 
 #include "engine/ui.h"
-#include "game/ads/AdsControl.h"
 #include "game/board/Content.h"
 #include "game/economy/ShopManager.h"
 #include "game/economy/StoreChangeIcon.h"
 #include "game/scene/achievements_scene.h"
+#include "game/scene/ads_scene.h"
 #include "game/scene/board_scene.h"
 #include "game/scene/crates_scene.h"
 #include "game/scene/effects_scene.h"
@@ -25,7 +25,7 @@ void buildSceneRoot(engine::Scene& scene, const GameOptions&) {
 }
 
 void buildServices(engine::Scene& scene) {
-    scene.createObject("AdsControl")->addComponent<AdsControl>();
+    buildAds(scene);
     scene.createObject("FireBaseManager")->addComponent<FireBaseManager>();
     scene.createObject("ShopManager")->addComponent<ShopManager>();
     scene.createObject("StoreChangeIcon")->addComponent<StoreChangeIcon>();

@@ -8,6 +8,7 @@ TestWorld::TestWorld(std::uint64_t seed) {
     engine::Random::seed(seed);
     engine::Audio::reset();
     world_ = std::make_unique<engine::World>();
+    ads_ = services::FakeAds::installInto(*world_);
 }
 
 TestWorld::~TestWorld() {

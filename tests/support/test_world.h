@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "services/ads/ad_fakes.h"
 
 class TestWorld {
   public:
@@ -20,6 +21,8 @@ class TestWorld {
     engine::World& world() { return *world_; }
     engine::Scene& scene() { return world_->scene(); }
     engine::Prefs& prefs() { return world_->prefs(); }
+    // The recording fakes of the ad services, installed before anything asks for them.
+    services::FakeAds& ads() { return ads_; }
 
     // Builds a fixture scene and runs its load order.
     void load(const std::function<void(engine::Scene&)>& builder, const std::string& name = "Test");
@@ -48,4 +51,5 @@ class TestWorld {
 
   private:
     std::unique_ptr<engine::World> world_;
+    services::FakeAds ads_;
 };
