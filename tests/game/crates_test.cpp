@@ -92,8 +92,8 @@ class Board {
     bool shown(const char* name) { return part(name)->activeInHierarchy(); }
     void press(const char* name) { part(name)->getComponent<engine::Button>()->click(); }
     size_t logged(const std::string& event) {
-        return static_cast<size_t>(
-            std::count(analytics->logged.begin(), analytics->logged.end(), event));
+        const auto events = g.analyticsEvents();
+        return static_cast<size_t>(std::count(events.begin(), events.end(), event));
     }
     size_t played(const char* clip) { return engine::Audio::recording()->playCount(clip); }
     // Units the rolls may give: from one above the crate level to four below the highest.

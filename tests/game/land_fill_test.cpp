@@ -61,9 +61,10 @@ class LandFill : public ::testing::Test {
             if (Object* item = h->item(); item && item->getComponent<Box>()) ++n;
         return n;
     }
-    const Names& analytics() { return FireBaseManager::instance->logged; }
+    Names analytics() { return g.analyticsEvents(); }
     bool logged(const char* name) {
-        return std::find(analytics().begin(), analytics().end(), name) != analytics().end();
+        const Names events = analytics();
+        return std::find(events.begin(), events.end(), name) != events.end();
     }
     Object* panel(ScreenId id) { return findPanel(canvas, id); }
     std::string messagePart(const char* name) {
@@ -94,7 +95,8 @@ TEST_F(LandFill, OneChargeCoversEveryFreeSlotAndAFullBoardKeepsIt) {
 
     fill().FillLand();
     EXPECT_EQ(stored(), 2);
-    EXPECT_EQ(std::count(analytics().begin(), analytics().end(), "LandAutoFilled"), 1);
+    const Names events = analytics();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "LandAutoFilled"), 1);
 }
 
 TEST_F(LandFill, WithoutChargesTheOfferOpensAndTheVideoAddsTen) {
@@ -123,9 +125,10 @@ TEST_F(LandFill, WithoutChargesTheOfferOpensAndTheVideoAddsTen) {
     EXPECT_EQ(stored(), 10);
     EXPECT_EQ(counter(), "10");
     EXPECT_TRUE(Console::saw("Adding Land Auto Fills = 10"));
-    auto at = std::find(analytics().begin(), analytics().end(), "AddedLandFills");
-    ASSERT_NE(at, analytics().end());
-    ASSERT_NE(at + 1, analytics().end());
+    const Names events = analytics();
+    auto at = std::find(events.begin(), events.end(), "AddedLandFills");
+    ASSERT_NE(at, events.end());
+    ASSERT_NE(at + 1, events.end());
     EXPECT_EQ(*(at + 1), "VideoWatchedToGetLandFill");
     EXPECT_EQ(stack(), (Ids{ScreenId::MainMenu}));
 }

@@ -42,7 +42,6 @@ struct LevelsGame {
     void load() {
         g.completeTutorial();
         g.emptyBoard();
-        CvextraTrace::recorded().clear();
         g.extra = [this](Scene& s, Object* canvas) {
             this->canvas = canvas;
             buildScreens(canvas);
@@ -50,6 +49,7 @@ struct LevelsGame {
             Object* services = s.createObject("Services");
             services->addComponent<AdsControl>();
             services->addComponent<FireBaseManager>();
+            services->addComponent<CvextraTrace>();
             services->addComponent<ShopManager>();
             services->addComponent<AchievementsManager>();
             levels = buildLevels(s, canvas, {table, 3});
@@ -88,7 +88,7 @@ struct LevelsGame {
     }
     std::string pointsText() { return lm().levelVal_Text->text; }
     float bar() { return lm().levelVal_Image->fillAmount(); }
-    const std::vector<std::string>& analytics() { return FireBaseManager::instance->logged; }
+    std::vector<std::string> analytics() { return g.analyticsEvents(); }
 
     GameFixture g;
     std::vector<PlayerLevel> table = loadLevelsContent().levels;
@@ -304,7 +304,7 @@ TEST_F(Levels, LevelUpPlaysCountsGrowsTheBoardAndSaysSo) {
     EXPECT_EQ(messagePart("Text_Title"), "LEVEL UP");
     EXPECT_EQ(messagePart("Text_Message"), "MORE SPACE HAS BEEN UNLOCKED");
     EXPECT_TRUE(message().rays->activeSelf());
-    EXPECT_EQ(CvextraTrace::recorded(), (std::vector<std::string>{"LEVEL2"}));
+    EXPECT_EQ(g.trackedKeys(), (std::vector<std::string>{"LEVEL2"}));
     EXPECT_EQ(analytics(), (std::vector<std::string>{"LEVEL2"}));
 
     confirmMessage();

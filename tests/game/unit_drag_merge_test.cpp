@@ -439,7 +439,7 @@ TEST(UnitPiece, EveryThirtiethDropOntoAUnitMayOfferAutomaticMerge) {
         EXPECT_EQ(b.onTop(), ScreenId::MainMenu);
         EXPECT_EQ(b.ads()->rewardVideoCalls, 1);
         EXPECT_FLOAT_EQ(b.data().audoMergeSecond, before + 180);
-        const auto& logged = FireBaseManager::instance->logged;
+        const auto logged = b.g.analyticsEvents();
         EXPECT_NE(std::find(logged.begin(), logged.end(), "VideoAutoMergeActivae"), logged.end());
     }
 }

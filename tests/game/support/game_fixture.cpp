@@ -5,7 +5,20 @@
 
 using namespace Corvantis;
 
-GameFixture::GameFixture(std::uint64_t seed) : tw(seed), content(reloadBoardContent()) {}
+GameFixture::GameFixture(std::uint64_t seed)
+    : tw(seed),
+      content(reloadBoardContent()),
+      analytics(std::make_shared<services::AnalyticsFake>()),
+      trackLibrary(services::TrackLibraryFake::install(tw.world().service<engine::JavaBridge>())) {
+    tw.world().service<services::AnalyticsSlot>().install(analytics);
+}
+
+std::vector<std::string> GameFixture::trackedKeys() const {
+    std::vector<std::string> out;
+    for (const auto& call : trackLibrary->named("recordEvent"))
+        out.push_back(std::get<std::string>(call.args.at(0)));
+    return out;
+}
 
 void GameFixture::completeTutorial() {
     TutorialManager::setTUT_1_COMPLETE(true);
@@ -51,6 +64,7 @@ void GameFixture::load() {
         if (withLevelManager) scene.createObject("LevelManager")->addComponent<LevelManager>();
         if (extra) extra(scene, canvas);
     });
+    if (answerAnalytics) analytics->answer(services::DependencyStatus::Available);
 }
 
 void GameFixture::layout() {

@@ -26,6 +26,8 @@
 #include "game/board/UnitManager.h"
 #include "game/scene/board_scene.h"
 #include "game/screens/TutorialManager.h"
+#include "services/analytics.h"
+#include "services/track_library.h"
 #include "support/test_world.h"
 
 class GameFixture {
@@ -41,6 +43,15 @@ class GameFixture {
     bool withLevelManager = false;
     // More scene parts, built after the board.
     std::function<void(engine::Scene&, engine::Object* canvas)> extra;
+
+    // The analytics service and the tracking library, as fakes; load() answers the analytics
+    // check with Available (unless told otherwise), so events reach the fake from the next frame.
+    std::shared_ptr<services::AnalyticsFake> analytics;
+    std::shared_ptr<services::TrackLibraryFake> trackLibrary;
+    bool answerAnalytics = true;
+    std::vector<std::string> analyticsEvents() const { return analytics->events(); }
+    // Keys of the library's "recordEvent" calls, in order.
+    std::vector<std::string> trackedKeys() const;
 
     engine::Prefs& prefs() { return tw.prefs(); }
     // Both tutorial parts, as a returning player has them.

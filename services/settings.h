@@ -1,0 +1,51 @@
+#pragma once
+// Settings of the outside services, read from outside the repository: the file "services.json"
+// in the data folder, then environment variables, then the command line. Nothing here is
+// written back, so secrets (the tracking salts) stay where the operator put them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/analytics.h"
+
+namespace engine {
+class World;
+}
+
+namespace services {
+
+struct ServiceSettings {
+    explicit ServiceSettings(engine::World&) {}
+    ServiceSettings() = default;
+
+    enum class Library { Present, Missing, Failing };
+    Library trackLibrary = Library::Present;
+    std::string trackFailingCall;             // with Failing: the call that throws
+    std::optional<std::string> trackChannel;  // the install channel; none by default
+    std::string trackServer;                  // http(s) address of the tracking server
+    std::string trackSaltAndroid, trackSaltIos;
+    DependencyStatus analyticsStatus = DependencyStatus::Available;
+    double analyticsDelaySeconds = 0.5;
+    std::uintmax_t eventFileCap = 256 * 1024;
+
+    // Reads dataDir/services.json when it exists, then the environment. False with the reason
+    // for a value that cannot be used (the value is left as it was).
+    bool load(const std::filesystem::path& dataDir, std::string* why);
+    // One setting by name ("trackLibrary", "analyticsStatus", ...).
+    bool set(std::string_view name, std::string_view value, std::string* why);
+    // The command line's form: "library=missing", "library=fail:init", "analytics=NAME",
+    // "channel=TEXT", comma-separated.
+    bool apply(std::string_view spec, std::string* why);
+};
+
+inline constexpr const char* kTrackingEventFile = "tracking-events.jsonl";
+inline constexpr const char* kAnalyticsEventFile = "analytics-events.jsonl";
+
+// Installs the simulations the settings choose: the tracking library on the world's Java bridge
+// (unless it is to be missing) and the analytics service, both writing under dataDir.
+void installSimulations(engine::World& world, const ServiceSettings& settings,
+                        const std::filesystem::path& dataDir);
+
+}  // namespace services
