@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "services/settings.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -81,6 +83,17 @@ void addFlags(CLI::App& app, Options& opt) {
     app.add_option("--status-json", opt.statusJson,
                    "At exit, write the game's status as JSON to this file")
         ->check(kNotEmpty);
+    app.add_option("--services", opt.services,
+                   "Outcomes of the outside services, comma-separated: library=present|missing|"
+                   "fail:CALL (the tracking library), analytics=STATUS (the dependency check's "
+                   "answer, e.g. Available, UnavailableOther), channel=TEXT (the install channel)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                services::ServiceSettings probe;
+                std::string why;
+                return probe.apply(text, &why) ? "" : why;
+            },
+            ""));
     app.callback([&opt, seed] { opt.seeded = seed->count() > 0; });
 }
 

@@ -22,6 +22,7 @@
 #include "engine/world.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/run_status.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -48,6 +49,14 @@ int run(const Options& opt) {
     if (!opt.dataDir.empty()) platform.setDataDir(opt.dataDir);
     // A store that cannot be opened is set aside by open() and the game starts fresh.
     world.prefs().open(platform.dataDir() / "prefs.sqlite");
+    // The outside services' settings come from the data folder and the environment; the command
+    // line has the last word on their outcomes.
+    auto& serviceSettings = world.service<services::ServiceSettings>();
+    if (std::string why; !serviceSettings.load(platform.dataDir(), &why))
+        engine::Console::warning("service settings: " + why);
+    if (std::string why; !opt.services.empty() && !serviceSettings.apply(opt.services, &why))
+        engine::Console::warning("--services: " + why);
+    services::installSimulations(world, serviceSettings, platform.dataDir());
 
     std::unique_ptr<engine::SdlWindow> window;
     if (!opt.headless) {

@@ -43,11 +43,14 @@ bool EventFile::openLocked() {
 }
 
 bool EventFile::append(nlohmann::json record) {
-    nlohmann::json line = nlohmann::json::object();
+    // Time and call lead each line, so the file reads like a log.
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["time"] = utcTimestamp();
-    for (auto& [k, v] : record.items()) line[k] = std::move(v);
+    if (record.contains("call")) line["call"] = record["call"];
+    for (auto& [k, v] : record.items())
+        if (k != "call") line[k] = v;
     // Invalid UTF-8 in a key or a text is replaced, so every line stays valid JSON.
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     text += '\n';
 
     std::lock_guard lock(mutex_);

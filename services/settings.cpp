@@ -8,6 +8,7 @@
 
 #include "engine/java_bridge.h"
 #include "engine/world.h"
+#include "services/sharing.h"
 #include "services/track_library.h"
 
 namespace services {
@@ -38,6 +39,7 @@ constexpr EnvName kEnv[] = {
     {"CORVANTIS_TRACK_SALT_ANDROID", "trackSaltAndroid"},
     {"CORVANTIS_TRACK_SALT_IOS", "trackSaltIos"},
     {"CORVANTIS_ANALYTICS_STATUS", "analyticsStatus"},
+    {"CORVANTIS_ANALYTICS_DELAY", "analyticsDelay"},
     {"CORVANTIS_EVENT_FILE_CAP", "eventFileCap"},
 };
 
@@ -74,6 +76,12 @@ bool ServiceSettings::set(std::string_view name, std::string_view value, std::st
         auto status = parseDependencyStatus(v);
         if (!status) return fail(why, "analyticsStatus \"" + v + "\" is not a dependency status");
         analyticsStatus = *status;
+    } else if (name == "analyticsDelay") {
+        double seconds = -1;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+        if (ec != std::errc() || end != v.data() + v.size() || !(seconds >= 0 && seconds <= 60))
+            return fail(why, "analyticsDelay must be a number of seconds from 0 to 60");
+        analyticsDelaySeconds = seconds;
     } else if (name == "eventFileCap") {
         std::uintmax_t cap = 0;
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), cap);
@@ -157,6 +165,7 @@ void installSimulations(engine::World& world, const ServiceSettings& settings,
         static_cast<std::int64_t>(std::clamp(settings.analyticsDelaySeconds, 0.0, 60.0) * 1000));
     world.service<AnalyticsSlot>().install(std::make_shared<AnalyticsSimulation>(
         dataDir / kAnalyticsEventFile, settings.eventFileCap, settings.analyticsStatus, delay));
+    world.service<SharingSlot>().install(std::make_shared<ClipboardShare>(world));
 }
 
 }  // namespace services

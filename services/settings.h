@@ -27,7 +27,7 @@ struct ServiceSettings {
     std::string trackServer;                  // http(s) address of the tracking server
     std::string trackSaltAndroid, trackSaltIos;
     DependencyStatus analyticsStatus = DependencyStatus::Available;
-    double analyticsDelaySeconds = 0.5;
+    double analyticsDelaySeconds = 0.3;  // real seconds before the check answers
     std::uintmax_t eventFileCap = 256 * 1024;
 
     // Reads dataDir/services.json when it exists, then the environment. False with the reason
@@ -44,7 +44,8 @@ inline constexpr const char* kTrackingEventFile = "tracking-events.jsonl";
 inline constexpr const char* kAnalyticsEventFile = "analytics-events.jsonl";
 
 // Installs the simulations the settings choose: the tracking library on the world's Java bridge
-// (unless it is to be missing) and the analytics service, both writing under dataDir.
+// (unless it is to be missing) and the analytics service, both writing under dataDir, and the
+// clipboard share.
 void installSimulations(engine::World& world, const ServiceSettings& settings,
                         const std::filesystem::path& dataDir);
 

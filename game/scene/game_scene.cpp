@@ -13,6 +13,7 @@
 #include "game/scene/log_window_scene.h"
 #include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
+#include "game/scene/tracking_scene.h"
 #include "game/scene/tutorial_scene.h"
 #include "game/tracking/FireBaseManager.h"
 
@@ -43,6 +44,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildLevels(scene, canvas);
         buildEffects(scene, canvas);
         buildServices(scene);
+        buildTracking(scene);
         // Last on the canvas: its panels draw above everything.
         buildTutorial(scene, canvas);
         buildLogWindow(canvas, options.logWindow);

@@ -24,6 +24,8 @@
 #include "game/scene/game_scene.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/TutorialManager.h"
+#include "services/analytics.h"
+#include "services/track_library.h"
 #include "support/test_world.h"
 
 using namespace Corvantis;
@@ -215,8 +217,13 @@ void play(const Save& save, std::uint32_t seed, float minutes) {
         tw.prefs().setInt(TutorialManager::kTut2Key, 1);
         tw.prefs().setFloat(content.gameData->key("playerCoins"), 25000);
     }
+    // The outside services as fakes: the tracking library present, analytics available.
+    auto library = services::TrackLibraryFake::install(tw.world().service<engine::JavaBridge>());
+    auto analytics = std::make_shared<services::AnalyticsFake>();
+    tw.world().service<services::AnalyticsSlot>().install(analytics);
     registerGameScene(tw.world(), GameOptions{});
     ASSERT_TRUE(tw.world().loadScene(kGameSceneName));
+    analytics->answer(services::DependencyStatus::Available);
 
     Player player(tw, seed * 7919u + (save.returning ? 1u : 0u));
     const double end = tw.world().timeState().unscaledTime + minutes * 60.0;
