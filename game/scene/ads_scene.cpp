@@ -70,7 +70,16 @@ void buildAdNetworks(engine::Scene& scene, const AdsContent& content) {
 void buildAds(engine::Scene& scene) {
     const AdsContent& content = loadAdsContent();
     scene.world().service<services::AdServices>().configure(content.simulation);
-    scene.createObject("AdsControl")->addComponent<AdsControl>();
+    auto* facade = scene.createObject("AdsControl")->addComponent<AdsControl>();
+    const AdsFacadeValues& f = content.facade;
+    facade->adMobAppID = f.adMobAppID;
+    facade->videoAdMobId = f.videoAdMobId;
+    facade->interstitalAdMobId = f.interstitalAdMobId;
+    facade->banneraAdUnitId = f.banneraAdUnitId;
+    facade->EngineAppID = f.EngineAppID;
+    facade->EngineZoneID = f.EngineZoneID;
+    facade->OfferWallPlacementID = f.OfferWallPlacementID;
+    facade->storeDetailsHost = f.storeDetailsHost;
     buildAdNetworks(scene, content);
 }
 

@@ -23,6 +23,7 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/SFXManager.h"
 #include "game/screens/Script_AchievementUnlocked.h"
+#include "game/support/ads_kit.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -382,10 +383,12 @@ TEST(AchievementClaim, AsksForAnInterstitialFromLevelSeven) {
         g.load(level);
         AchievementsManager::setACH_DATA_MERGES(100);
         g.openList();
-        const int before = AdsControl::Instance()->interstitialCalls;
+        adskit::interstitialReady(g.tw);
+        const size_t before = adskit::interstitialShows(g.tw);
         g.rewardButton(3)->click();
         EXPECT_TRUE(g.sets[3]->ACHIEVEMENTS[0]->isACHIEVED());
-        EXPECT_EQ(AdsControl::Instance()->interstitialCalls - before, calls);
+        g.tw.run(3.6f);
+        EXPECT_EQ(adskit::interstitialShows(g.tw) - before, static_cast<size_t>(calls));
     }
 }
 

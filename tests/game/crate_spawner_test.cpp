@@ -20,6 +20,7 @@
 #include "game/scene/screens_scene.h"
 #include "game/screens/AchievementsManager.h"
 #include "game/screens/GUIManager.h"
+#include "game/support/ads_kit.h"
 #include "game/support/game_fixture.h"
 #include "game/tracking/FireBaseManager.h"
 
@@ -205,7 +206,8 @@ TEST(CrateSpawnerCases, EveryFortiethTapOffersVipAndEveryHundredthAsksForAnAd) {
         b.setLevelNo(c.levelNo);
         DataProvider::setRemindVIPTime(engine::WallClock::now());
         b.g.tw.run(1);
-        int offers = 0;
+        adskit::interstitialReady(b.g.tw);
+        int offers = 0, tips = 0;
         for (int i = 0; i < c.taps; ++i) {
             b.tap();
             // Each step long enough for nothing to drop between taps.
@@ -214,9 +216,16 @@ TEST(CrateSpawnerCases, EveryFortiethTapOffersVipAndEveryHundredthAsksForAnAd) {
                 ++offers;
                 b.gui().Back();
             }
+            // The ad tip that comes before an interstitial.
+            if (b.gui().CURRENTSCREENNAME() == ScreenId::ShowAdsTip) {
+                ++tips;
+                b.gui().Back();
+            }
         }
         EXPECT_EQ(offers, c.vipOffers);
-        EXPECT_EQ(b.ads->interstitialCalls, c.interstitials);
+        EXPECT_EQ(tips, c.interstitials);
+        b.g.tw.run(3.6f);
+        EXPECT_EQ(adskit::interstitialShows(b.g.tw), static_cast<size_t>(c.interstitials));
         DataProvider::setIsVipMember(false);
     }
 }

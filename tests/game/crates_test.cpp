@@ -22,6 +22,7 @@
 #include "game/screens/AchievementsManager.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/MessagePanel.h"
+#include "game/support/ads_kit.h"
 #include "game/support/game_fixture.h"
 #include "game/tracking/FireBaseManager.h"
 
@@ -216,7 +217,7 @@ TEST(CrateReveal, MysteryAndGiftCratesRollAUnitAndGiveItWhenTaken) {
 TEST_F(Crates, FourVideosClimbToTheTopOfTheRangeAndTheFifthPanelOffersNone) {
     load(1);
     setRange(30);
-    ads->rewardAvailable = true;
+    adskit::videoReady(g.tw);
     Box* box = crate(0, BoxType::Mystry);
     box->BoxClick_Button();
     std::vector<int> shownIds{panel().unitID};
@@ -224,6 +225,7 @@ TEST_F(Crates, FourVideosClimbToTheTopOfTheRangeAndTheFifthPanelOffersNone) {
         g.tw.run(1.05f);
         ASSERT_TRUE(shown("Button_Upgrade")) << "offer " << video + 1;
         press("Button_Upgrade");
+        g.tw.step();  // the video's result arrives on the next frame
         shownIds.push_back(panel().unitID);
         EXPECT_GT(shownIds.back(), shownIds[shownIds.size() - 2]) << "every video goes higher";
     }
@@ -232,7 +234,7 @@ TEST_F(Crates, FourVideosClimbToTheTopOfTheRangeAndTheFifthPanelOffersNone) {
     g.tw.run(1.05f);
     EXPECT_FALSE(shown("Button_Upgrade"));
     EXPECT_TRUE(shown("Image_Max"));
-    EXPECT_EQ(ads->rewardVideoCalls, 4);
+    EXPECT_EQ(adskit::videoShows(g.tw), 4u);
     EXPECT_EQ(logged("MysteryBoxUpgraded"), 4u);
     press("Button_Collect");
     EXPECT_EQ(g.unitIn(0), g.unit(26));
@@ -252,13 +254,14 @@ TEST_F(Crates, TheRevealBoundsAtTheTopOfTheRange) {
 
     // One below the top: the video gives the top, which is offered no further.
     setRange(30);
-    ads->rewardAvailable = true;
+    adskit::videoReady(g.tw);
     Box* box = crate(1, BoxType::Gift);
     box->BoxClick_Button();
     box->ShowGiftBox(25);
     g.tw.run(1.05f);
     ASSERT_TRUE(shown("Button_Upgrade"));
     press("Button_Upgrade");
+    g.tw.step();
     EXPECT_EQ(panel().unitID, 26);
     g.tw.run(1.05f);
     EXPECT_FALSE(shown("Button_Upgrade"));

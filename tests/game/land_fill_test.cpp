@@ -14,6 +14,7 @@
 #include "game/scene/screens_scene.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/MessagePanel.h"
+#include "game/support/ads_kit.h"
 #include "game/support/game_fixture.h"
 #include "game/tracking/FireBaseManager.h"
 
@@ -120,8 +121,9 @@ TEST_F(LandFill, WithoutChargesTheOfferOpensAndTheVideoAddsTen) {
     EXPECT_EQ(stored(), 0);
     gui().Back();
 
-    AdsControl::Instance()->rewardAvailable = true;
+    adskit::videoReady(g.tw);
     fill().WatchVideoToFillLand();
+    g.tw.step();  // the video's result arrives on the next frame
     EXPECT_EQ(stored(), 10);
     EXPECT_EQ(counter(), "10");
     EXPECT_TRUE(Console::saw("Adding Land Auto Fills = 10"));

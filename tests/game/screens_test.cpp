@@ -10,6 +10,7 @@
 #include "game/scene/screens_scene.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/Screen.h"
+#include "game/support/ads_kit.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -239,14 +240,13 @@ TEST(NavigationStack, AnIdWithoutAPanelLogsAndOpensNothing) {
     TestWorld tw;
     tw.load(fixture({{"Main", ScreenId::MainMenu, true, true}, {"Rate", ScreenId::RateUs}}));
     GUIManager* gui = GUIManager::Instance();
-    AdsControl* ads = AdsControl::Instance();
     gui->OpenScreenExplicitly(ScreenId::Shop);
     EXPECT_TRUE(Console::saw("TKERROR - no panel for screen Shop in OpenScreenExplicitly"));
     gui->OpenScreenExplicitly(static_cast<ScreenId>(40));
     EXPECT_TRUE(Console::saw("TKERROR - no panel for screen 40 in OpenScreenExplicitly"));
     EXPECT_EQ(stack(), Ids{ScreenId::MainMenu});
     EXPECT_TRUE(tw.scene().find("Main")->activeSelf());
-    EXPECT_EQ(ads->showBannerCalls, 2) << "the banner is still asked for";
+    EXPECT_EQ(adskit::bannerShows(tw), 2u) << "the banner is still asked for";
     // A panel that is gone or has no screen opens nothing either.
     gui->OpenScreen(nullptr);
     gui->OpenScreen(tw.scene().find("AdsControl"));
@@ -260,24 +260,27 @@ TEST(NavigationStack, BannerShownOnEveryOpeningAndHiddenOnEveryBack) {
     GUIManager* gui = GUIManager::Instance();
     AdsControl* ads = AdsControl::Instance();
     ASSERT_NE(ads, nullptr);
-    EXPECT_EQ(ads->showBannerCalls + ads->hideBannerCalls, 0) << "the start shows no banner";
+    // The banner is made hidden at creation; the start shows it nowhere.
+    EXPECT_EQ(adskit::bannerShows(tw), 0u) << "the start shows no banner";
+    EXPECT_EQ(adskit::bannerHides(tw), 1u);
+    EXPECT_FALSE(adskit::bannerVisible(tw));
 
     gui->OpenScreenExplicitly(ScreenId::Settings);  // the open itself and the explicit call
-    EXPECT_EQ(ads->showBannerCalls, 2);
+    EXPECT_EQ(adskit::bannerShows(tw), 2u);
     gui->OpenScreenExplicitly(ScreenId::Settings);  // already on top
-    EXPECT_EQ(ads->showBannerCalls, 3);
+    EXPECT_EQ(adskit::bannerShows(tw), 3u);
     gui->OpenScreen(panel(tw, ScreenId::Store));
-    EXPECT_EQ(ads->showBannerCalls, 4);
-    EXPECT_TRUE(ads->bannerShown());
+    EXPECT_EQ(adskit::bannerShows(tw), 4u);
+    EXPECT_TRUE(adskit::bannerVisible(tw));
     gui->Back();
     gui->Back();
-    EXPECT_EQ(ads->hideBannerCalls, 2);
-    EXPECT_FALSE(ads->bannerShown()) << "back to the main menu leaves it hidden";
+    EXPECT_EQ(adskit::bannerHides(tw), 3u);
+    EXPECT_FALSE(adskit::bannerVisible(tw)) << "back to the main menu leaves it hidden";
     gui->Back();  // empties the stack
     gui->Back();  // on the empty stack
-    EXPECT_EQ(ads->hideBannerCalls, 4);
+    EXPECT_EQ(adskit::bannerHides(tw), 5u);
     gui->OpenScreenExplicitly(ScreenId::Settings);  // opens nothing
-    EXPECT_EQ(ads->showBannerCalls, 5);
+    EXPECT_EQ(adskit::bannerShows(tw), 5u);
 
     // Without a facade the manager goes on quietly.
     ads->object()->destroy();
@@ -295,7 +298,6 @@ TEST(NavigationStack, BackFromTheEnableHookOfTheOpenedPanel) {
         closer = findPanel(s.find("Canvas"), ScreenId::Store)->addComponent<BackOnEnable>();
     });
     GUIManager* gui = GUIManager::Instance();
-    AdsControl* ads = AdsControl::Instance();
     gui->OpenScreenExplicitly(ScreenId::Settings);
     gui->OpenScreenExplicitly(ScreenId::Store);  // a full screen: hides Settings, then closes
     EXPECT_EQ(closer->enabled, 2);
@@ -303,8 +305,8 @@ TEST(NavigationStack, BackFromTheEnableHookOfTheOpenedPanel) {
     EXPECT_FALSE(active(tw, ScreenId::Store));
     EXPECT_TRUE(active(tw, ScreenId::Settings)) << "the back inside the hook showed it again";
     EXPECT_TRUE(active(tw, ScreenId::MainMenu));
-    EXPECT_EQ(ads->hideBannerCalls, 1);
-    EXPECT_EQ(ads->showBannerCalls, 4);
+    EXPECT_EQ(adskit::bannerHides(tw), 2u) << "one at creation, one in the hook";
+    EXPECT_EQ(adskit::bannerShows(tw), 4u);
     EXPECT_EQ(errorLines(), 0u);
     gui->Back();
     EXPECT_EQ(stack(), Ids{ScreenId::MainMenu});
@@ -395,6 +397,12 @@ TEST(ScreenManager, ItemInformationIsFilledAndShownAndTheOfferWallAskedFor) {
     EXPECT_EQ(filler->shownPosY, 120);
     gui->HideItemInformation();
     EXPECT_FALSE(info->activeSelf());
+    // The offer wall shows once it is connected and its content is ready.
     gui->ShowTapjoyOfferwall();
-    EXPECT_EQ(AdsControl::Instance()->offerWallCalls, 1);
+    tw.ads().offerWall->fireConnectSucceeded();
+    tw.step();
+    ASSERT_EQ(tw.ads().offerWall->placements.size(), 1u);
+    tw.ads().offerWall->placements[0]->contentReady = true;
+    gui->ShowTapjoyOfferwall();
+    EXPECT_EQ(tw.ads().log->count("placement.showContent OfferWall"), 1u);
 }

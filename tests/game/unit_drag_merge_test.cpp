@@ -26,6 +26,7 @@
 #include "game/screens/MessagePanel.h"
 #include "game/screens/NewUnitMessage.h"
 #include "game/screens/SFXManager.h"
+#include "game/support/ads_kit.h"
 #include "game/support/game_fixture.h"
 #include "game/tracking/FireBaseManager.h"
 
@@ -363,6 +364,7 @@ TEST(UnitPiece, StoreBadgeAndInterstitialThresholds) {
         SCOPED_TRACE(c.merged);
         Board b;
         b.load();
+        adskit::interstitialReady(b.g.tw);
         b.g.gameData().setCurrentBoxLevel(2);
         b.g.placeUnit(0, c.merged);
         b.g.placeUnit(1, c.merged);
@@ -372,7 +374,8 @@ TEST(UnitPiece, StoreBadgeAndInterstitialThresholds) {
         if (c.badge) {
             EXPECT_TRUE(StoreChangeIcon::Instance->lastValue);
         }
-        EXPECT_EQ(b.ads()->interstitialCalls, c.interstitial ? 1 : 0);
+        b.g.tw.run(3.6f);
+        EXPECT_EQ(adskit::interstitialShows(b.g.tw), c.interstitial ? 1u : 0u);
     }
 }
 
@@ -413,7 +416,7 @@ TEST(UnitPiece, EveryThirtiethDropOntoAUnitMayOfferAutomaticMerge) {
         b.load();
         b.atLevelNo(c.levelNo);
         DataProvider::setIsVipMember(c.vip);
-        b.ads()->rewardAvailable = c.video;
+        adskit::videoReady(b.g.tw, c.video);
         b.g.unit(5)->setStatus(UnitStatus::unlocked);  // no new-unit pop-up
         b.g.placeUnit(0, 4);
         b.g.placeUnit(1, c.merge ? 4 : 6);
@@ -437,7 +440,8 @@ TEST(UnitPiece, EveryThirtiethDropOntoAUnitMayOfferAutomaticMerge) {
         const float before = b.data().audoMergeSecond;
         dialog->Button_Confirm();
         EXPECT_EQ(b.onTop(), ScreenId::MainMenu);
-        EXPECT_EQ(b.ads()->rewardVideoCalls, 1);
+        EXPECT_EQ(adskit::videoShows(b.g.tw), 1u);
+        b.g.tw.step();  // the video's result arrives on the next frame
         EXPECT_FLOAT_EQ(b.data().audoMergeSecond, before + 180);
         const auto logged = b.g.analyticsEvents();
         EXPECT_NE(std::find(logged.begin(), logged.end(), "VideoAutoMergeActivae"), logged.end());
