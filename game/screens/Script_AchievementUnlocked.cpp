@@ -4,6 +4,7 @@
 
 #include "engine/tween.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/Screen.h"
 
 namespace Corvantis {
 
@@ -42,11 +43,13 @@ void Script_AchievementUnlocked::onEnable() {
 }
 
 engine::Routine Script_AchievementUnlocked::AutoCloseRoutine() {
-    co_await engine::WaitSeconds(topScreen() == ScreenId::ShowAdsTip ? kAdsTipShowSeconds
-                                                                     : kAchievementShowSeconds);
+    // Each notice times only itself: with both open, one's timer must not close the other.
+    const Screen* screen = object()->getComponent<Screen>();
+    const ScreenId own = screen ? screen->screenName : topScreen();
+    co_await engine::WaitSeconds(own == ScreenId::ShowAdsTip ? kAdsTipShowSeconds
+                                                             : kAchievementShowSeconds);
     // A screen put above the notice meanwhile keeps it open.
-    const ScreenId top = topScreen();
-    if (top == ScreenId::AchievementUnlocked || top == ScreenId::ShowAdsTip)
+    if (topScreen() == own && (own == ScreenId::AchievementUnlocked || own == ScreenId::ShowAdsTip))
         if (GUIManager* gui = GUIManager::Instance()) gui->Back();
 }
 

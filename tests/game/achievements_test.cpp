@@ -431,6 +431,31 @@ TEST(AchievementNotice, AScreenAboveItKeepsItOpenUntilABack) {
     EXPECT_EQ(g.top(), ScreenId::MainMenu);
 }
 
+TEST(AchievementNotice, BothNoticesOpenEachTimerClosesOnlyItsOwn) {
+    struct Case {
+        ScreenId first, second;
+    };
+    for (const Case c : {Case{ScreenId::ShowAdsTip, ScreenId::AchievementUnlocked},
+                         Case{ScreenId::AchievementUnlocked, ScreenId::ShowAdsTip}}) {
+        SCOPED_TRACE(std::string(ScreenIdName(c.first)));
+        Game g;
+        g.sevenSets();
+        g.load();
+        g.tw.step();
+        g.gui()->OpenScreenExplicitly(c.first);
+        g.tw.run(1);
+        g.gui()->OpenScreenExplicitly(c.second);
+        // The first one's time runs out while the second is on top: it closes nothing.
+        g.tw.run(c.first == ScreenId::ShowAdsTip ? 1.6f : 0.9f);
+        EXPECT_EQ(g.top(), c.second) << "the second notice is not closed early";
+        const float secondTime = c.second == ScreenId::ShowAdsTip ? 2.5f : 1.8f;
+        g.tw.run(secondTime);
+        EXPECT_EQ(g.top(), c.first) << "the second closed itself after its own time";
+        g.tw.run(3);
+        EXPECT_EQ(g.top(), c.first) << "a notice whose time ran out under another stays";
+    }
+}
+
 TEST(AchievementNotice, AnnouncingAgainWhileItIsOnTopOnlyChangesTheName) {
     Game g;
     g.sevenSets();
