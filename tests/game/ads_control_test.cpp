@@ -14,6 +14,7 @@
 #include "game/scene/ads_scene.h"
 #include "game/scene/levels_scene.h"
 #include "game/scene/screens_scene.h"
+#include "game/scene/tracking_scene.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/Screen.h"
 #include "game/tracking/CvextraTrace.h"
@@ -41,11 +42,12 @@ struct Ads {
         g.extra = [this](engine::Scene& s, engine::Object* canvas) {
             buildScreens(canvas);
             s.createObject("FireBaseManager")->addComponent<FireBaseManager>();
+            buildTracking(s);
             if (withLevels) levels = buildLevels(s, canvas, {loadLevelsContent().levels, 3});
             buildAds(s);
         };
         g.load();
-        CvextraTrace::recorded().clear();
+        g.tw.step();  // analytics answers its check
     }
 
     TestWorld& tw() { return g.tw; }
@@ -60,11 +62,11 @@ struct Ads {
         return [this](bool ok) { paid += ok ? 1 : 100; };
     }
     size_t tracked() {
-        auto& r = CvextraTrace::recorded();
+        auto r = g.trackedKeys();
         return static_cast<size_t>(std::count(r.begin(), r.end(), "totol_rewards"));
     }
     size_t analytics() {
-        auto& l = FireBaseManager::instance->logged;
+        auto l = g.analyticsEvents();
         return static_cast<size_t>(std::count(l.begin(), l.end(), "totol_rewards"));
     }
     size_t videoLoads() { return log().countPrefix("rewarded.load "); }
