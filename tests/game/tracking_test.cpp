@@ -3,6 +3,7 @@
 
 #include "engine/console.h"
 #include "engine/java_bridge.h"
+#include "game/scene/tracking_scene.h"
 #include "game/tracking/CvextraTrace.h"
 #include "game/tracking/TrackerBase.h"
 #include "services/track_library.h"
@@ -388,4 +389,28 @@ TEST(TrackingFrontEnd, TheIosRecordCarriesTheIosValues) {
     EXPECT_EQ(c._updateSessionPeriod, 60);
     EXPECT_TRUE(c._applyZeroIDFAFix);
     EXPECT_TRUE(c._starRatingDisableAskingForEachAppVersion);
+}
+
+TEST(TrackingContent, TheShippedValuesLoadAndABadValueNamesItsFileAndField) {
+    TestWorld tw;
+    CvextraTrace shipped;
+    applyTrackingContent(shipped, "tracking.json");
+    EXPECT_FALSE(shipped.appkey_android.empty());
+    EXPECT_EQ(shipped.rateMessage, "Would you rate the app?");
+    EXPECT_EQ(shipped.m_storeRequestsLimit, 500);
+    EXPECT_TRUE(shipped.tracePort.empty()) << "the server address is a setting, not content";
+    EXPECT_TRUE(shipped.secertSalt_android.empty());
+
+    const nlohmann::json bad = nlohmann::json::parse(R"({"m_crashLogLimit": -1, "m_debug": true})");
+    CvextraTrace t;
+    try {
+        t.ApplyDesignerValues(engine::AssetReader("tracking.json", bad, "CvextraTrace"));
+        FAIL() << "a negative limit loads";
+    } catch (const engine::AssetError& e) {
+        EXPECT_EQ(e.file, "tracking.json");
+        EXPECT_NE(e.field.find("m_crashLogLimit"), std::string::npos) << e.field;
+    }
+    const nlohmann::json wrongType = nlohmann::json::parse(R"({"m_debug": "yes"})");
+    EXPECT_THROW(t.ApplyDesignerValues(engine::AssetReader("tracking.json", wrongType)),
+                 engine::AssetError);
 }
