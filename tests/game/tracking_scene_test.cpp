@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "engine/ui.h"
-#include "game/ads/AdsControl.h"
 #include "game/board/Box.h"
 #include "game/board/BoxManager.h"
 #include "game/board/Content.h"
@@ -31,6 +30,7 @@
 #include "game/tracking/CvextraTrace.h"
 #include "game/tracking/FireBaseManager.h"
 #include "services/settings.h"
+#include "support/ads_kit.h"
 #include "support/test_world.h"
 
 using namespace Corvantis;
@@ -97,7 +97,6 @@ TEST(TrackingInTheGame, EveryCallSiteWritesItsEventToTheFiles) {
         std::this_thread::yield();
     }
     ASSERT_TRUE(FireBaseManager::Instance()->initialized());
-    AdsControl& ads = *AdsControl::Instance();
     GUIManager& gui = *GUIManager::Instance();
     auto toMenu = [&] {
         for (int n = 0; n < 10 && gui.CURRENTSCREENNAME() != ScreenId::MainMenu; ++n) gui.Back();
@@ -105,7 +104,7 @@ TEST(TrackingInTheGame, EveryCallSiteWritesItsEventToTheFiles) {
     DataProvider::data()->setCurrentPlayerLevelIndex(2);
 
     // The thirtieth drop onto a unit, with a video: the automatic-merge offer, taken.
-    ads.rewardAvailable = true;
+    adskit::videoReady(tw);
     for (int slot : {0, 1})
         UnitManager::instance->SpawnUnit(GridManager::instance->gridSlots[slot].get(), 4);
     tw.step();
@@ -152,21 +151,21 @@ TEST(TrackingInTheGame, EveryCallSiteWritesItsEventToTheFiles) {
         tw.step();
     };
     DataProvider::data()->setHighestUnitUnlocked(30);  // room above the crate for an upgrade
-    ads.rewardAvailable = false;
+    adskit::videoReady(tw, false);
     crateIn(3, BoxType::Gift)->BoxClick_Button();
     upgrade();
     toMenu();
-    ads.rewardAvailable = true;
+    adskit::videoReady(tw);
     crateIn(4, BoxType::Gift)->BoxClick_Button();
     upgrade();
     toMenu();
 
     // Land fill: by a charge, then for a video without one ready and with one.
     LandFillManager::Instance->FillLand();
-    ads.rewardAvailable = false;
+    adskit::videoReady(tw, false);
     LandFillManager::Instance->WatchVideoToFillLand();
     toMenu();
-    ads.rewardAvailable = true;
+    adskit::videoReady(tw);
     LandFillManager::Instance->WatchVideoToFillLand();
     tw.step();
 
