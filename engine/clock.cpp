@@ -160,7 +160,7 @@ std::string DateTime::toText() const {
 
 std::optional<DateTime> DateTime::parse(std::string_view text) {
     size_t pos = 0;
-    int year, month, day, hour, minute, second;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!digits(text, pos, 4, year) || !expect(text, pos, '-') || !digits(text, pos, 2, month) ||
         !expect(text, pos, '-') || !digits(text, pos, 2, day) || !expect(text, pos, 'T') ||
         !digits(text, pos, 2, hour) || !expect(text, pos, ':') || !digits(text, pos, 2, minute) ||
@@ -187,7 +187,7 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
         ++pos;
     } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         const bool negative = text[pos++] == '-';
-        int oh, om;
+        int oh = 0, om = 0;
         if (!digits(text, pos, 2, oh) || !expect(text, pos, ':') || !digits(text, pos, 2, om))
             return std::nullopt;
         if (om > 59 || oh * 60 + om > 14 * 60) return std::nullopt;

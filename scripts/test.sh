@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite. PRESET=asan runs it under the sanitizers.
+# Builds everything and runs the whole test suite. PRESET=release tests the release build,
+# PRESET=asan runs it under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,23 @@ namespace engine {
 namespace {
 
 constexpr int kChannels = 32;
+
+// The sound library's own error lines (one per configuration step it tries) would bury the single
+// warning that says there is no sound; its error handler is set to one that says nothing.
+// The library is the one SDL loads by the same name, found here without linking to it.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    // Kept open for good: the library keeps calling the handler.
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
+        set(quietAlsaError);
+}
 
 // A WAV file in memory, so the mixer converts the clip to whatever format the device got.
 std::vector<Uint8> wavBytes(const SoundClip& clip) {
@@ -55,6 +73,7 @@ class SdlAudioBackend : public AudioBackend {
   public:
     // False when there is no device; nothing is left open then.
     bool open() {
+        quietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             fail("SDL audio");
             return false;
