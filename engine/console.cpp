@@ -1,11 +1,26 @@
 #include "engine/console.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 
 namespace engine {
 namespace {
 bool g_capturing = false;
 std::vector<ConsoleLine> g_lines;
+
+std::mutex g_recentMutex;
+std::deque<ConsoleLine> g_recent;
+std::atomic<std::uint64_t> g_written{0};
+
+void keepRecent(LogLevel level, std::string_view text) {
+    std::lock_guard lock(g_recentMutex);
+    g_recent.push_back({level, std::string(text)});
+    if (g_recent.size() > Console::kRecentLines) g_recent.pop_front();
+    g_written.fetch_add(1, std::memory_order_release);
+}
 }  // namespace
 
 void Console::info(std::string_view text) {
@@ -19,6 +34,7 @@ void Console::error(std::string_view text) {
 }
 
 void Console::write(LogLevel level, std::string_view text) {
+    keepRecent(level, text);
     if (g_capturing) {
         g_lines.push_back({level, std::string(text)});
         return;
@@ -56,6 +72,18 @@ bool Console::saw(LogLevel level, std::string_view text) {
         if (l.level == level && l.text.find(text) != std::string::npos) return true;
     return false;
 }
+std::uint64_t Console::written() {
+    return g_written.load(std::memory_order_acquire);
+}
+
+std::vector<ConsoleLine> Console::recentSince(std::uint64_t n) {
+    std::lock_guard lock(g_recentMutex);
+    const std::uint64_t total = g_written.load(std::memory_order_relaxed);
+    const std::uint64_t first = total - g_recent.size();  // number of the oldest kept line
+    const size_t skip = n > first ? static_cast<size_t>(std::min(n, total) - first) : 0;
+    return {g_recent.begin() + static_cast<std::ptrdiff_t>(skip), g_recent.end()};
+}
+
 size_t Console::count(std::string_view text) {
     size_t n = 0;
     for (const auto& l : g_lines)

@@ -1,5 +1,6 @@
 #pragma once
 // Info, warning and error lines to standard error; tests capture them instead.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ class Console {
     static bool saw(std::string_view text);
     static bool saw(LogLevel level, std::string_view text);
     static size_t count(std::string_view text);
+
+    // The last kRecentLines lines written, printed or captured, for an on-screen log that polls:
+    // written() counts every line so far; recentSince(n) gives those after the first n that are
+    // still kept, oldest first. Safe from any thread.
+    static constexpr size_t kRecentLines = 64;
+    static std::uint64_t written();
+    static std::vector<ConsoleLine> recentSince(std::uint64_t n);
 };
 
 }  // namespace engine

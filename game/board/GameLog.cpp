@@ -33,7 +33,8 @@ void GameLog::Log(std::string_view text) {
         target->text = std::move(entry);
     }
 
-    std::string line = "<color=yellow>TKINFO - \"";
+    std::string line(kConsoleTag);
+    line += '"';
     line += text;
     line += "\"</color>";
     engine::Console::info(line);

@@ -10,6 +10,8 @@ class GameLog {
   public:
     // Name of the window object; its entries go to the text on the first child of its first child.
     static constexpr std::string_view kWindowName = "TKLogScrollView";
+    // What every console line of Log begins with.
+    static constexpr std::string_view kConsoleTag = "<color=yellow>TKINFO - ";
 
     // Number the next window entry carries; counts only entries that reached a window.
     static inline std::int32_t logCounter = 1;

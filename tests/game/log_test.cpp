@@ -3,6 +3,7 @@
 #include "game/scene/screens_scene.h"
 #include "game/screens/GUIManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ui.h"
@@ -112,7 +113,8 @@ TEST_F(GameLogTest, WindowIsAScrollViewOverItsText) {
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->content.get(), window->child(0));
 
-    EXPECT_EQ(engine::worldRect(*window), (engine::Rect{10, 10, 520, 300}));
+    // Seven lines above the crate button and the menu bar.
+    EXPECT_EQ(engine::worldRect(*window), (engine::Rect{10, 190, 520, 156}));
 
     // The content grows with the entries and the view follows the newest one.
     Object* content = window->child(0);
@@ -122,6 +124,48 @@ TEST_F(GameLogTest, WindowIsAScrollViewOverItsText) {
     tw.step(2);
     EXPECT_GT(engine::rectSize(*content).y, emptyHeight + 20 * 2 * 16);
     EXPECT_FLOAT_EQ(engine::worldRect(*content).y, engine::worldRect(*window).y);
+}
+
+TEST_F(GameLogTest, TheWindowAlsoShowsTheConsolesOtherLines) {
+    Console::warning("written before the window");
+    load([](Object* c) { buildLogWindow(c, true); });
+    tw.step();
+    engine::Text* text = windowText();
+    EXPECT_NE(text->text.find("\n[warning] written before the window"), std::string::npos);
+
+    // From an empty window on: no band until there is a line.
+    text->text.clear();
+    tw.step();
+    auto* panel = tw.scene().find(GameLog::kWindowName)->getComponent<engine::Image>();
+    EXPECT_EQ(panel->color.a, 0);
+
+    const int n = GameLog::logCounter;
+    GameLog::Log("ads ready");
+    Console::error("disk full");
+    Console::info("Watch Requested");
+    tw.step();
+    EXPECT_EQ(text->text, "\n" + kSeparator + "\n" + std::to_string(n) +
+                              " - ads ready\n[error] disk full\n[info] Watch Requested")
+        << "the logger's own console line is not entered twice";
+    EXPECT_GT(panel->color.a, 0.5f);
+}
+
+TEST_F(GameLogTest, TheWindowKeepsItsNewestLines) {
+    load([](Object* c) { buildLogWindow(c, true); });
+    tw.step();
+    windowText()->text.clear();
+    for (int i = 0; i < 150; ++i) GameLog::Log("entry " + std::to_string(i));
+    tw.step();
+    const std::string& text = windowText()->text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1,
+              static_cast<long>(LogWindowFeed::kKeptLines));
+    EXPECT_TRUE(text.ends_with(" - entry 149"));
+    // Whole lines only, oldest dropped first: it starts with entry 50's separator.
+    ASSERT_TRUE(text.starts_with(kSeparator + "\n"));
+    const size_t from = kSeparator.size() + 1;
+    const std::string second = text.substr(from, text.find('\n', from) - from);
+    EXPECT_TRUE(second.ends_with(" - entry 50")) << second;
+    EXPECT_EQ(text.find(" - entry 49\n"), std::string::npos);
 }
 
 TEST_F(GameLogTest, WindowStaysHiddenUnlessAskedFor) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/effects.h"
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "game/board/Content.h"
+#include "game/board/GameLog.h"
 #include "game/scene/board_scene.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/screens_scene.h"
@@ -121,4 +123,37 @@ TEST(PlayLayers, BoardBurstsDrawUnderADialogOpenedOverThemAndTheFlightAbove) {
         ASSERT_FALSE(board.empty());
         EXPECT_GT(bursts[0], *std::max_element(board.begin(), board.end()));
     }
+}
+
+TEST(PlayLayers, TheLogWindowDrawsOverTheMenuAndUnderEveryOtherScreen) {
+    GameScene game(GameOptions{.logWindow = true});
+    ASSERT_TRUE(game.loaded);
+    Object* window = game.tw.scene().find(GameLog::kWindowName);
+    ASSERT_NE(window, nullptr);
+    engine::Console::warning("something to show");
+    game.tw.step();
+    auto first = [](const std::vector<size_t>& v) { return *std::min_element(v.begin(), v.end()); };
+    auto last = [](const std::vector<size_t>& v) { return *std::max_element(v.begin(), v.end()); };
+    auto windowAt = [&] { return game.drawnAt(*window); };
+    Object* menu = game.panel(ScreenId::MainMenu);
+    ASSERT_FALSE(windowAt().empty());
+    EXPECT_GT(first(windowAt()), last(game.drawnAt(*menu)));
+
+    for (ScreenId id :
+         {ScreenId::AutoLandFill, ScreenId::MessagePanel, ScreenId::Store, ScreenId::Settings}) {
+        SCOPED_TRACE(std::string(ScreenIdName(id)));
+        game.gui().OpenScreenExplicitly(id);
+        game.tw.step();
+        ASSERT_EQ(game.gui().CURRENTSCREENNAME(), id);
+        const auto panel = game.drawnAt(*game.panel(id));
+        ASSERT_FALSE(panel.empty());
+        EXPECT_LT(last(windowAt()), first(panel));
+        if (menu->activeInHierarchy()) {
+            EXPECT_GT(first(windowAt()), last(game.drawnAt(*menu)));
+        }
+        game.gui().Back();
+        game.tw.step();
+    }
+    EXPECT_EQ(game.gui().CURRENTSCREENNAME(), ScreenId::MainMenu);
+    EXPECT_GT(first(windowAt()), last(game.drawnAt(*menu)));
 }
