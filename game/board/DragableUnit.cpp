@@ -33,42 +33,9 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 
-// The coin pop-up and the item information are driven through their own operations where those
-// exist; until then the piece does the visible part itself (the amount on the pop-up's text,
-// showing and hiding the pop-up and its rise, showing the information panel).
-template <class P>
-void popUpSetCoins(P& popUp, Unit* u) {
-    if constexpr (requires { popUp.SetCoins(u); }) {
-        popUp.SetCoins(u);
-    } else if (auto* text = popUp.object()->template getComponent<engine::Text>()) {
-        text->text = NumberText::ToShortHandString(u->rewardCoins());
-    }
-}
-
-template <class P>
-bool popUpTextEmpty(P& popUp) {
-    if constexpr (requires { popUp.coinText.get(); }) {
-        auto* text = popUp.coinText.get();
-        return !text || text->text.empty();
-    } else {
-        auto* text = popUp.object()->template getComponent<engine::Text>();
-        return !text || text->text.empty();
-    }
-}
-
-template <class P>
-void popUpSetActive(P& popUp, bool val) {
-    if constexpr (requires { popUp.SetObjectActive(val); }) {
-        popUp.SetObjectActive(val);
-    } else {
-        Object* o = popUp.object();
-        o->setActive(val);
-        if (!val) return;
-        for (auto* tween : o->template getComponents<engine::UiTween>()) {
-            tween->ResetToBeginning();
-            tween->PlayForward();
-        }
-    }
+bool popUpTextEmpty(const CoinPopUp& popUp) {
+    engine::Text* text = popUp.coinText.get();
+    return !text || text->text.empty();
 }
 
 Vec3 screenToWorld(Vec3 screen) {
@@ -126,7 +93,7 @@ void DragableUnit::onStart() {
         auto& scale = popUp->object()->rect().localScale;
         coinPopupScale = scale;
         scale = coinPopupScale * (CustomGridLayout::CURRENT_BOXSIZE().x / 200);
-        popUpSetActive(*popUp, false);
+        popUp->SetObjectActive(false);
     }
     canvasGroup = getComponent<engine::FadeGroup>();
     object()->rect().anchoredPosition = {0, 0};
@@ -134,7 +101,7 @@ void DragableUnit::onStart() {
 
 void DragableUnit::UpdateUnit() {
     if (!unit) return;
-    if (CoinPopUp* popUp = coinPopUp.get()) popUpSetCoins(*popUp, unit);
+    if (CoinPopUp* popUp = coinPopUp.get()) popUp->SetCoins(unit);
     if (engine::Image* picture = image()) picture->sprite = unit->sprite;
     if (engine::ScaleTween* tween = unitUpdatedTween.get()) {
         tween->ResetToBeginning();
@@ -188,14 +155,14 @@ void DragableUnit::RewardPlayer() {
     if (GameData* data = DataProvider::data())
         data->setPlayerCoins(data->playerCoins() + unit->rewardCoins());
     CoinPopUp* popUp = coinPopUp.get();
-    if (popUp && popUpTextEmpty(*popUp)) popUpSetCoins(*popUp, unit);
+    if (popUp && popUpTextEmpty(*popUp)) popUp->SetCoins(unit);
     // A held piece keeps paying, but quietly.
     if (draging) return;
     if (auto* pulse = object()->getComponent<engine::ScaleTween>()) {
         pulse->ResetToBeginning();
         pulse->PlayForward();
     }
-    if (popUp) popUpSetActive(*popUp, true);
+    if (popUp) popUp->SetObjectActive(true);
 }
 
 // ---- press and long press -----------------------------------------------------------------------

@@ -9,6 +9,8 @@ class StoreChangeIcon : public engine::ComponentOf<StoreChangeIcon> {
   public:
     StoreChangeIcon() { wantsUpdate = false; }
     static inline engine::Handle<StoreChangeIcon> Instance;
+    // The badge on the store button; none reads as not showing.
+    engine::Handle<engine::Object> storeChangeIcon;
     int showCalls = 0;
     bool lastValue = false;
     void ShowStoreChangeIcon(bool val) {
@@ -18,6 +20,7 @@ class StoreChangeIcon : public engine::ComponentOf<StoreChangeIcon> {
 
     void onCreate() override;
     void onDestroy() override;
+    void remapReferences(const engine::CloneMap& m) override { m.remap(storeChangeIcon); }
 };
 
 }  // namespace Corvantis

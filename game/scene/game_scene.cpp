@@ -8,6 +8,7 @@
 #include "game/scene/ads_scene.h"
 #include "game/scene/board_scene.h"
 #include "game/scene/crates_scene.h"
+#include "game/scene/economy_scene.h"
 #include "game/scene/effects_scene.h"
 #include "game/scene/levels_scene.h"
 #include "game/scene/log_window_scene.h"
@@ -45,6 +46,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildEffects(scene, canvas);
         buildServices(scene);
         buildTracking(scene);
+        buildEconomy(scene, canvas);
         // Last on the canvas: its panels draw above everything.
         buildTutorial(scene, canvas);
         buildLogWindow(canvas, options.logWindow);

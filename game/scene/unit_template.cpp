@@ -73,6 +73,9 @@ Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 
     fade->to = 0;
     hideWhenFinished(fade);
     auto* coinPopUp = popUp->addComponent<CoinPopUp>();
+    coinPopUp->alphaTween = fade;
+    coinPopUp->positionTween = rise;
+    coinPopUp->coinText = text;
     popUp->setActive(false);
 
     auto* dragable = piece->addComponent<DragableUnit>();

@@ -389,12 +389,13 @@ TEST(ScreenManager, ItemInformationIsFilledAndShownAndTheOfferWallAskedFor) {
     Object* info = tw.scene().createObject("ItemInfo");
     info->setActive(false);
     auto* filler = info->addComponent<Script_ItemInfo>();
+    filler->text_label_itemName = info->addComponent<engine::Text>();
     gui->itemInformationScreen = info;
     Unit unit;
+    unit.name = "Held unit";
     gui->ShowItemInformation(&unit, 120);
     EXPECT_TRUE(info->activeSelf());
-    EXPECT_EQ(filler->shownUnit, &unit);
-    EXPECT_EQ(filler->shownPosY, 120);
+    EXPECT_EQ(filler->text_label_itemName->text, "Held unit");
     gui->HideItemInformation();
     EXPECT_FALSE(info->activeSelf());
     // The offer wall shows once it is connected and its content is ready.
