@@ -16,6 +16,7 @@ using namespace kit;
 constexpr Color kPieceBaseColor{0, 0, 0, 0.2f};
 constexpr Color kShineColor{1, 0.95f, 0.6f, 0.7f};
 constexpr Color kCoinTextColor{1, 0.85f, 0.2f, 1};
+constexpr Color kCoinPillColor{0, 0, 0, 0.7f};
 
 // A tween the game plays from code: it waits, disabled, until asked.
 template <class T>
@@ -60,15 +61,22 @@ Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 
     hideWhenFinished(grow);
     shine->setActive(false);
 
-    Object* popUp = placedChild(piece, kCoinPopUpName, kCenter, {0, 0}, {size.x, 30});
-    auto* text = popUp->addComponent<engine::Text>();
-    text->fontSize = 22;
+    // A dark pill under the amount keeps it readable over units of every colour; the fade
+    // group lets the alpha tween fade both.
+    Object* popUp = placedChild(piece, kCoinPopUpName, kCenter, {0, 0}, {100, 32});
+    popUp->addComponent<engine::FadeGroup>()->blocksPointer = false;
+    addImage(popUp, kCoinPillColor, false)->sprite =
+        engine::makeSprite("CoinPill", "", kCoinPillColor);
+    auto* text = stretchedChild(popUp, "Text_Coins")->addComponent<engine::Text>();
+    text->fontSize = 24;
     text->bold = true;
     text->color = kCoinTextColor;
     auto* rise = addDisabledTween<engine::PositionTween>(popUp, 0.8f, engine::Ease::OutQuad);
     rise->from = {-30, -20, 0};
     rise->to = {-30, 60, 0};
-    auto* fade = addDisabledTween<engine::AlphaTween>(popUp, 0.8f, engine::Ease::InQuad);
+    // Fully shown for the first half of the rise, then fading out.
+    auto* fade = addDisabledTween<engine::AlphaTween>(popUp, 0.4f, engine::Ease::InQuad);
+    fade->delay = 0.4f;
     fade->from = 1;
     fade->to = 0;
     hideWhenFinished(fade);

@@ -570,7 +570,7 @@ TEST(UnitPiece, PayingShowsThePopUpAndPulseExceptWhileHeld) {
     EXPECT_FLOAT_EQ(b.g.gameData().playerCoins(), before + 2 * b.g.unit(2)->rewardCoins())
         << "both pay";
     EXPECT_TRUE(popUp->activeSelf());
-    EXPECT_EQ(popUp->getComponent<engine::Text>()->text, "4.41");
+    EXPECT_EQ(shown->coinPopUp->coinText->text, "4.41");
     EXPECT_TRUE(shown->object()->getComponent<engine::ScaleTween>()->isPlaying());
     EXPECT_FALSE(held->coinPopUp->object()->activeSelf());
     EXPECT_FALSE(held->object()->getComponent<engine::ScaleTween>()->isPlaying());
