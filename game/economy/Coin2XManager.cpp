@@ -36,8 +36,7 @@ void showMessage(std::string_view title, std::string_view message) {
 }
 
 void addCoins(double amount) {
-    if (GameData* data = DataProvider::data())
-        data->setPlayerCoins(static_cast<double>(data->playerCoins()) + amount);
+    if (GameData* data = DataProvider::data()) data->setPlayerCoins(data->playerCoins() + amount);
 }
 
 bool welcomeBackOnTop() {
@@ -204,8 +203,7 @@ engine::Routine Coin2XManager::ShowEarnings() {
     co_await engine::WaitSeconds(0.05f);
     GridManager* grid = GridManager::instance.get();
     auto offer = std::make_shared<EarningsReward>();
-    offer->reward = static_cast<double>(
-        static_cast<float>(rewardSeconds * static_cast<double>(grid ? grid->CoinsPerSec() : 0.0f)));
+    offer->reward = rewardSeconds * static_cast<double>(grid ? grid->CoinsPerSec() : 0.0f);
     GUIManager* gui = GUIManager::Instance();
     if (!gui) co_return;
     gui->OpenScreenExplicitly(ScreenId::WelcomeBack);

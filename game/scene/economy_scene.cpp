@@ -67,17 +67,6 @@ void resizeWindow(Object* window, Vec2 size) {
     if (window) window->rect().sizeOffset = size;
 }
 
-// Effects and the item information go in front of the first panel, so every screen covers them.
-void putUnderPanels(Object* canvas, Object* o) {
-    for (size_t i = 0; i < canvas->childCount(); ++i) {
-        Object* c = canvas->child(i);
-        if (c != o && c->getComponent<Screen>()) {
-            o->setSiblingIndex(static_cast<int>(i));
-            return;
-        }
-    }
-}
-
 // ---- main screen
 // ---------------------------------------------------------------------------------
 
