@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "game/screens/SFXManager.h"
 #include "game/screens/TutorialManager.h"
 #include "game/tracking/FireBaseManager.h"
+#include "services/analytics.h"
 #include "support/test_world.h"
 
 using namespace Corvantis;
@@ -56,8 +58,11 @@ class EconomyGame {
   public:
     TestWorld tw;
     const BoardContent& content;
+    std::shared_ptr<services::AnalyticsFake> analytics;
 
-    EconomyGame() : content(reloadBoardContent()) {
+    EconomyGame()
+        : content(reloadBoardContent()), analytics(std::make_shared<services::AnalyticsFake>()) {
+        tw.world().service<services::AnalyticsSlot>().install(analytics);
         Unit* earner = content.units[0];
         earner->rewardMoney = 10;
         earner->rewardTime = 1;
@@ -82,6 +87,7 @@ class EconomyGame {
     void launch() {
         registerGameScene(tw.world(), GameOptions{});
         ASSERT_TRUE(tw.world().loadScene(kGameSceneName));
+        analytics->answer(services::DependencyStatus::Available);
     }
     // Launch and let the resume step's routines run (the offer opens at 0.05 s, crates at
     // 0.25 s); the unit's first payment comes later.
@@ -112,10 +118,9 @@ class EconomyGame {
     int crates() { return 5 - GridManager::instance->FREESLOTS(); }
     Coin2XManager& doubler() { return *Coin2XManager::instance; }
     AdsControl& ads() { return *AdsControl::Instance(); }
-    std::vector<std::string>& events() { return FireBaseManager::instance->logged; }
     int count(const std::string& event) {
         int n = 0;
-        for (const auto& e : events()) n += e == event;
+        for (const auto& e : analytics->events()) n += e == event;
         return n;
     }
 };
