@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
 #include "engine/ui.h"
 #include "game/ads/AdsControl.h"
 #include "game/ads/TKNotificationsManager.h"
@@ -40,6 +41,7 @@
 #include "game/screens/MusicManager.h"
 #include "game/screens/SFXManager.h"
 #include "game/screens/TutorialManager.h"
+#include "game/support/ads_kit.h"
 #include "game/tracking/FireBaseManager.h"
 #include "services/analytics.h"
 #include "support/test_world.h"
@@ -90,10 +92,27 @@ class EconomyGame {
         analytics->answer(services::DependencyStatus::Available);
     }
     // Launch and let the resume step's routines run (the offer opens at 0.05 s, crates at
-    // 0.25 s); the unit's first payment comes later.
+    // 0.25 s). Unless told otherwise the pieces stop paying, so every coin counted comes from
+    // the economy under test.
+    bool piecesPay = false;
     void launchAndSettle() {
         launch();
+        if (!piecesPay)
+            for (DragableUnit* piece : tw.scene().findComponents<DragableUnit>())
+                piece->cancelInvokes();
         tw.run(0.3f);
+    }
+    // Rewarded videos: ready and paying by themselves, or ready and held until finishVideo.
+    void videoReady() { adskit::videoReady(tw); }
+    void videoHeld() { tw.ads().vendor->ready[adskit::kRewardPlacement] = true; }
+    void finishVideo() {
+        tw.ads().vendor->finish(services::ShowResult::Finished);
+        awaitReward();
+    }
+    // The facade pays a finished video a quarter of a second after it hears of it.
+    void awaitReward() { tw.run(0.4f); }
+    std::vector<std::string> openedUrls() {
+        return tw.world().service<engine::Platform>().openedUrls();
     }
     void pauseFor(double seconds) {
         tw.pause();
@@ -117,7 +136,6 @@ class EconomyGame {
 
     int crates() { return 5 - GridManager::instance->FREESLOTS(); }
     Coin2XManager& doubler() { return *Coin2XManager::instance; }
-    AdsControl& ads() { return *AdsControl::Instance(); }
     int count(const std::string& event) {
         int n = 0;
         for (const auto& e : analytics->events()) n += e == event;
@@ -316,11 +334,12 @@ TEST_P(DoubleCoins, AddsTwoHoursUpToEight) {
     EconomyGame g;
     g.storeTime(Coin2XManager::kTargetTimeKey, c.left);
     g.launchAndSettle();
-    g.ads().rewardAvailable = c.video;
+    if (c.video) g.videoReady();
     g.gui().OpenScreenExplicitly(ScreenId::DoubleCoin);
     g.press(ScreenId::DoubleCoin, "Button_WatchVideo");
+    g.awaitReward();
     const double expected = c.leftAfter > 0 ? c.leftAfter : c.left;
-    EXPECT_NEAR(g.doubler().remainingSeconds, expected, 1.5);
+    EXPECT_NEAR(g.doubler().remainingSeconds, expected, 2);
     EXPECT_EQ(g.data().playerCoinsMultiplier(), 2);
     EXPECT_EQ(g.count("CoinDoublerEarned"), c.leftAfter > 0 ? 1 : 0);
     if (*c.message) {
@@ -340,16 +359,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCoinsCase{"NoVideo", 3 * kHour, false, 0, "VIDEO NOT AVAILABLE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Economy, TwoDoublerVideosDeliveredTogetherStopAtTheFullBar) {
+TEST(Economy, AClockSetBackDuringTheDoublerVideoStillStopsAtTheFullBar) {
     EconomyGame g;
-    g.storeTime(Coin2XManager::kTargetTimeKey, 5 * kHour);
+    g.storeTime(Coin2XManager::kTargetTimeKey, 5 * kHour + 59 * 60);
     g.launchAndSettle();
-    g.ads().rewardAvailable = true;
-    g.ads().holdRewards = true;
+    g.videoHeld();
     g.doubler().DoubleCoins();
-    g.doubler().DoubleCoins();
-    g.ads().DeliverHeldRewards();
-    EXPECT_DOUBLE_EQ(g.doubler().remainingSeconds, 8 * kHour);
+    g.tw.advanceClock(-kHour);
+    g.finishVideo();
+    EXPECT_NEAR(g.doubler().remainingSeconds, 8 * kHour, 1);
+    EXPECT_EQ(Coin2XManager::StoredTime(Coin2XManager::kTargetTimeKey),
+              engine::WallClock::now().addSeconds(8 * kHour));
 }
 
 // ---- the welcome-back offer pays once -------------------------------------------------------
@@ -372,16 +392,19 @@ TEST_F(WelcomeBack, CollectPaysOnceAndClosesWhateverIsTappedNext) {
     EXPECT_EQ(g.top(), ScreenId::MainMenu);
     // A second tap reaching the offer (it is open again above the menu).
     g.gui().OpenScreenExplicitly(ScreenId::WelcomeBack);
-    g.ads().rewardAvailable = true;
+    g.videoReady();
     confirm();
-    collect();
+    g.awaitReward();
+    EXPECT_EQ(g.top(), ScreenId::MainMenu) << "an offer already paid only closes";
+    EXPECT_EQ(adskit::videoShows(g.tw), 0u);
     EXPECT_EQ(g.coins(), 1010);
     EXPECT_EQ(g.count("DoubleRewardEarned"), 0);
 }
 
 TEST_F(WelcomeBack, DoublingByVideoPaysTwiceTheOfferOnceAndSaysDoubled) {
-    g.ads().rewardAvailable = true;
+    g.videoReady();
     confirm();
+    g.awaitReward();
     EXPECT_EQ(g.coins(), 2020);
     EXPECT_EQ(g.top(), ScreenId::MessagePanel);
     EXPECT_EQ(g.messageTitle(), "DOUBLED");
@@ -390,6 +413,8 @@ TEST_F(WelcomeBack, DoublingByVideoPaysTwiceTheOfferOnceAndSaysDoubled) {
     g.gui().Back();
     g.gui().OpenScreenExplicitly(ScreenId::WelcomeBack);
     confirm();
+    g.awaitReward();
+    g.gui().OpenScreenExplicitly(ScreenId::WelcomeBack);
     collect();
     EXPECT_EQ(g.coins(), 2020);
     EXPECT_EQ(g.count("DoubleRewardEarned"), 1);
@@ -403,31 +428,31 @@ TEST_F(WelcomeBack, DoublingWithoutVideoKeepsTheOfferWaitingBeneathTheMessage) {
     EXPECT_EQ(g.coins(), 0);
     g.tw.clickObject(g.message()->defaultButton.get());
     ASSERT_EQ(g.top(), ScreenId::WelcomeBack);
-    g.ads().rewardAvailable = true;
+    g.videoReady();
     confirm();
+    g.awaitReward();
     EXPECT_EQ(g.coins(), 2020);
 }
 
 TEST_F(WelcomeBack, CollectWhileTheVideoPlaysPaysOnceAndTheLateRewardClosesNothing) {
-    g.ads().rewardAvailable = true;
-    g.ads().holdRewards = true;
+    g.videoHeld();
     confirm();
     confirm();  // tapped twice while the video starts
     collect();
     EXPECT_EQ(g.coins(), 1010);
     g.gui().OpenScreenExplicitly(ScreenId::Settings);
-    g.ads().DeliverHeldRewards();
+    g.finishVideo();
+    g.finishVideo();
     EXPECT_EQ(g.coins(), 1010);
     EXPECT_EQ(g.top(), ScreenId::Settings) << "a late reward closes no other screen";
     EXPECT_EQ(g.count("DoubleRewardEarned"), 0);
 }
 
 TEST_F(WelcomeBack, AVideoEndingUnderAnotherScreenPaysButLeavesThatScreen) {
-    g.ads().rewardAvailable = true;
-    g.ads().holdRewards = true;
+    g.videoHeld();
     confirm();
     g.gui().OpenScreenExplicitly(ScreenId::Settings);
-    g.ads().DeliverHeldRewards();
+    g.finishVideo();
     EXPECT_EQ(g.coins(), 2020);
     EXPECT_EQ(g.top(), ScreenId::MessagePanel);
     g.gui().Back();
@@ -538,6 +563,7 @@ TEST(Economy, CoinLabelsShowTotalsAndPerSecondGreenWhileDoubled) {
 
 TEST(Economy, CoinPopUpRisesByTheCellWidthAndRestartsWhenShownAgain) {
     EconomyGame g;
+    g.piecesPay = true;
     g.launchAndSettle();
     auto* piece = g.tw.scene().findComponents<DragableUnit>().front();
     CoinPopUp& popUp = *piece->coinPopUp;
@@ -597,7 +623,8 @@ TEST(Economy, SettingsStoreTheirKeysAndReachThePlayers) {
 
     for (const char* social : {"Button_Facebook", "Button_Twitter", "Button_Instagram"})
         g.press(ScreenId::Settings, social);
-    EXPECT_EQ(g.ads().rateMyGameCalls, 3);
+    EXPECT_EQ(g.openedUrls().size(), 3u);
+    for (const auto& url : g.openedUrls()) EXPECT_EQ(url, AdsControl::Instance()->storePageUrl());
 }
 
 TEST(Economy, StoredMuteReachesThePlayersAtStartAndTheItemInformationSource) {
@@ -615,7 +642,8 @@ TEST(Economy, RateButtonOpensTheStorePageAndRemembersIt) {
     g.launchAndSettle();
     g.gui().OpenScreenExplicitly(ScreenId::RateUs);
     g.press(ScreenId::RateUs, "Button_Rate");
-    EXPECT_EQ(g.ads().rateMyGameCalls, 1);
+    EXPECT_EQ(g.openedUrls(), (std::vector<std::string>{AdsControl::Instance()->storePageUrl()}));
+    EXPECT_NE(g.openedUrls().front().find("/store/apps/details?id="), std::string::npos);
     EXPECT_EQ(g.prefs().getInt("RateGame", -1), 1);
 }
 
