@@ -1,0 +1,77 @@
+#include "game/scene/hub_scene.h"
+
+#include <string>
+
+#include "engine/platform.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/ads/TKUtilities.h"
+#include "game/scene/scene_kit.h"
+
+namespace Corvantis {
+namespace {
+
+using engine::Object;
+using engine::Vec2;
+
+Object* hubCanvas(Object* parent, const std::string& name, int order) {
+    Object* o = kit::stretchedChild(parent, name);
+    o->addComponent<engine::Canvas>()->sortingOrder = order;
+    return o;
+}
+
+// A consent pop-up: a backdrop that takes every tap, the question and two answers.
+Object* buildConsentPopUp(Object* hub, TKUtilities* hubComponent, const std::string& name,
+                          Vec2 windowSize) {
+    Object* popUp = hubCanvas(hub, name, kConsentCanvasOrder);
+    kit::addImage(kit::stretchedChild(popUp, "Image_Backdrop"), kit::kBackdrop);
+    Object* window = kit::placedChild(popUp, "Window", kit::kCenter, {0, 0}, windowSize);
+    kit::addImage(window, kit::kWindow);
+    const float w = windowSize.x, h = windowSize.y;
+    kit::addText(window, "Text_Title", "YOUR PRIVACY", kit::kTop, {0, -50}, {w - 40, 50}, 34,
+                 kit::kDarkText)
+        ->bold = true;
+    kit::addText(window, "Text_Message",
+                 "We and our ad partners use your\n"
+                 "device's advertising identifier to\n"
+                 "show ads and to measure them.\n"
+                 "You can play either way.",
+                 kit::kCenter, {0, h * 0.08f}, {w - 40, h * 0.45f}, 22, kit::kDarkText);
+    auto* accept = kit::addButton(window, "Button_Accept", "ACCEPT", kit::kBottom, {w * 0.22f, 70},
+                                  {w * 0.38f, 70}, kit::kConfirm);
+    auto* refuse = kit::addButton(window, "Button_Refuse", "REFUSE", kit::kBottom, {-w * 0.22f, 70},
+                                  {w * 0.38f, 70}, kit::kClose);
+    accept->onClick.addListener(hubComponent, &TKUtilities::ConsentReceived, true);
+    refuse->onClick.addListener(hubComponent, &TKUtilities::ConsentReceived, false);
+    popUp->setActive(false);
+    return popUp;
+}
+
+}  // namespace
+
+TKUtilities* buildServicesHub(Object* hub, const StudioSettings& settings) {
+    kit::stretch(hub);
+    auto* t = hub->addComponent<TKUtilities>();
+    t->gameBundle_Android = hub->world().service<engine::Platform>().applicationId();
+    t->domain = settings.domain;
+    t->baseUrl = settings.baseUrl;
+    t->orientation = UtilitiesOrientation::portrait;
+    t->platform = "Android";
+    t->requestOptions.totalTimeout = settings.requestTimeout;
+    t->requestOptions.connectTimeout = settings.connectTimeout;
+    t->requestOptions.maxBytes = settings.replyLimit;
+    t->builtInAdmobTestIds = settings.admobTestDevices;
+
+    // Bare until cross promotion fills them.
+    hubCanvas(hub, "TKCrossPromoBannerCanvas", kHubCanvasOrder);
+    Object* video = hubCanvas(hub, "TKCrossPromoVideoCanvas", kHubCanvasOrder);
+    kit::stretchedChild(video, "CrossPromoVideoHolder");
+    kit::stretchedChild(video, "CrossPromoVideoPlayer");
+    hubCanvas(hub, "TKBannerAdCanvas", kHubCanvasOrder);
+
+    t->consentPopUpPortrait = buildConsentPopUp(hub, t, "ConsentPopUpPortrait", {480, 460});
+    t->consentPopUpLandscape = buildConsentPopUp(hub, t, "ConsentPopUpLandscape", {520, 400});
+    return t;
+}
+
+}  // namespace Corvantis

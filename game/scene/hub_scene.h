@@ -1,0 +1,19 @@
+#pragma once
+// The studio services hub in the scene: the TKUtilities component on the adapters' kept object,
+// with its canvases and the two consent pop-ups. Its canvases draw above the game's and the
+// tutorial's; a shown pop-up covers the screen and takes every tap.
+#include "engine/object.h"
+#include "game/ads/StudioSettings.h"
+
+namespace Corvantis {
+
+class TKUtilities;
+
+// Sorting orders of the hub's canvases: above the game canvas (0) and each other.
+inline constexpr int kHubCanvasOrder = 50;
+inline constexpr int kConsentCanvasOrder = 60;
+
+// Adds the hub and its children to `hubObject` (the object that carries the adapters).
+TKUtilities* buildServicesHub(engine::Object* hubObject, const StudioSettings& settings);
+
+}  // namespace Corvantis
