@@ -162,7 +162,7 @@ struct StudioServer::Impl {
                 break;
             case StudioMode::Huge: {
                 std::string big =
-                    "<AdNetwork><interstitialRateGameOver>3</interstitialRateGameOver>"
+                    "<AdNetwork><interstitialRateGameOver>9</interstitialRateGameOver>"
                     "<showCrossPromo>0</showCrossPromo><!--";
                 big.append(kHugeSize, 'x');
                 big += "--></AdNetwork>";
