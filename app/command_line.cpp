@@ -71,6 +71,9 @@ void addFlags(CLI::App& app, Options& opt) {
         ->check(finiteRange(0, 1e9))
         ->needs(shot);
     app.add_flag("--log-window", opt.logWindow, "Show the on-screen log");
+    app.add_option("--studio-server", opt.studioServer,
+                   "Base address of the studio server (https, path ending in GSrvrsControl/; "
+                   "http only for a loopback host), in place of the setting");
     addScripted(app, opt, "--press", engine::parsePress,
                 "PATH@S: at run second S, tap the middle of the object at PATH (names from the "
                 "canvas down joined by '/', or one unique name); repeatable");

@@ -21,6 +21,7 @@ struct Options {
     std::vector<engine::ScriptedAction> script;  // --press, --tap and --drag, as given
     std::string statusJson;
     std::string services;  // outcomes of the outside services, e.g. "library=missing"
+    std::string studioServer;  // empty: the studio server of the settings
 
     // The run ends by itself (a time limit or a screenshot); headless, such a run goes as fast
     // as it can, any other follows the real clock.

@@ -20,6 +20,7 @@
 #include "engine/random.h"
 #include "engine/scripted_input.h"
 #include "engine/world.h"
+#include "game/ads/StudioSettings.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/run_status.h"
 #include "services/settings.h"
@@ -72,7 +73,8 @@ int run(const Options& opt) {
     bool shotTried = false;
     engine::ScriptedInput script(world, opt.script);
     try {
-        Corvantis::registerGameScene(world, Corvantis::GameOptions{opt.logWindow});
+        Corvantis::registerGameScene(world,
+                                     Corvantis::GameOptions{opt.logWindow, opt.studioServer});
         if (!world.loadScene(Corvantis::kGameSceneName)) return 1;
 
         engine::FramePacer pacer;
@@ -173,6 +175,10 @@ int run(const Options& opt) {
 int main(int argc, char** argv) {
     Options opt;
     if (auto code = parseCommandLine(argc, argv, opt, std::cout, std::cerr)) return *code;
+    if (auto why = Corvantis::checkStudioBaseUrl(opt.studioServer); !why.empty()) {
+        std::cerr << "--studio-server: " << why << "\n";
+        return 2;
+    }
 
     engine::Random::seed(opt.seeded ? opt.seed : std::random_device{}());
     std::signal(SIGINT, onSignal);

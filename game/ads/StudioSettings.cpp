@@ -106,4 +106,9 @@ StudioSettings parseStudioSettings(const nlohmann::json& adsDocument, const std:
     return s;
 }
 
+const StudioSettings& loadStudioSettings() {
+    static const StudioSettings settings = parseStudioSettings(engine::loadContentJson("ads.json"));
+    return settings;
+}
+
 }  // namespace Corvantis

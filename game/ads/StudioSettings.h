@@ -26,6 +26,9 @@ inline const std::vector<std::string> kStudioDomains{"Durvo", "Talvesk", "Kelmor
 // Reads the "studio" section of the ads document; throws engine::AssetError naming `file`.
 StudioSettings parseStudioSettings(const nlohmann::json& adsDocument,
                                    const std::string& file = "ads.json");
+// The settings from content/ads.json, read and validated once per run.
+const StudioSettings& loadStudioSettings();
+
 // Why the address cannot be the studio server's base address, or empty when it can: https with
 // a path ending in "GSrvrsControl/", or http only for a loopback host. Empty is allowed.
 std::string checkStudioBaseUrl(std::string_view url);

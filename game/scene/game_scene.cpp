@@ -10,6 +10,7 @@
 #include "game/scene/crates_scene.h"
 #include "game/scene/economy_scene.h"
 #include "game/scene/effects_scene.h"
+#include "game/scene/hub_scene.h"
 #include "game/scene/levels_scene.h"
 #include "game/scene/log_window_scene.h"
 #include "game/scene/scene_kit.h"
@@ -47,6 +48,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildServices(scene);
         buildTracking(scene);
         buildEconomy(scene, canvas);
+        buildStudioHub(scene, options);
         // Last on the canvas: its panels draw above everything.
         buildTutorial(scene, canvas);
         buildLogWindow(canvas, options.logWindow);

@@ -6,6 +6,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/ads/TKUtilities.h"
+#include "game/scene/ads_scene.h"
+#include "game/scene/game_scene.h"
 #include "game/scene/scene_kit.h"
 
 namespace Corvantis {
@@ -72,6 +74,20 @@ TKUtilities* buildServicesHub(Object* hub, const StudioSettings& settings) {
     t->consentPopUpPortrait = buildConsentPopUp(hub, t, "ConsentPopUpPortrait", {480, 460});
     t->consentPopUpLandscape = buildConsentPopUp(hub, t, "ConsentPopUpLandscape", {520, 400});
     return t;
+}
+
+void buildStudioHub(engine::Scene& scene, const GameOptions& options) {
+    Object* hub = nullptr;
+    for (const auto& root : scene.roots())
+        if (root->name() == kAdNetworksObject && !root->destroyed()) hub = root.get();
+    for (const auto& kept : scene.keptRoots())
+        if (kept->name() == kAdNetworksObject && !kept->destroyed() &&
+            !kept->getComponent<TKUtilities>())
+            hub = kept.get();  // made by this load and already marked to stay
+    if (!hub) return;
+    StudioSettings settings = loadStudioSettings();
+    if (!options.studioServer.empty()) settings.baseUrl = options.studioServer;
+    buildServicesHub(hub, settings);
 }
 
 }  // namespace Corvantis

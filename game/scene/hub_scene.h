@@ -13,6 +13,12 @@ class TKUtilities;
 inline constexpr int kHubCanvasOrder = 50;
 inline constexpr int kConsentCanvasOrder = 60;
 
+struct GameOptions;
+
+// The hub of the game scene, on the adapters' kept object made by this load; a later load that
+// keeps the first object adds nothing. The command line's studio server replaces the setting.
+void buildStudioHub(engine::Scene& scene, const GameOptions& options);
+
 // Adds the hub and its children to `hubObject` (the object that carries the adapters).
 TKUtilities* buildServicesHub(engine::Object* hubObject, const StudioSettings& settings);
 
