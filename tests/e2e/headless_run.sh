@@ -60,7 +60,7 @@ elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
 # --- A returning player's save ---------------------------------------------------------------
 # A short first run writes the records in the game's own layout; then both tutorial parts are
-# marked complete and two units are put on the board. Slot kinds are stored 0 empty, 1 unit,
+# marked complete, the consent answered and two units are put on the board. Slot kinds are stored 0 empty, 1 unit,
 # 2 crate.
 save="$work/save"
 mkdir -p "$save"
@@ -73,6 +73,7 @@ sql "$save" "
     INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
         ('TUT_1_COMPLETE', 0, 1),
         ('TUT_2_COMPLETE', 0, 1),
+        ('USERCONSENT', 0, 1),
         ('$coins_key', 1, 50.0),
         ('highestUnitUnlockedCorvantisProgress', 0, 1),
         ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 0),

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end run of a new player's first minute, driven by scripted input alone: the crate
+# End-to-end run of a new player's first minute, driven by scripted input alone: consent, the crate
 # button, opening both crates, the merge, the new-unit pop-up and the closing panel. The status
 # file must show the first tutorial part complete and a unit on the board.
 #
@@ -20,6 +20,7 @@ slot0=106,562
 slot1=270,562
 rc=0
 "$bin" --headless --seconds 8 --data-dir "$work/data" --seed 3 --status-json "$work/status.json" \
+    --press ConsentPopUpPortrait/Window/Button_Accept@0.5 \
     --press Button_Crate@1 \
     --press Panel_Tut1_OpenCrate1/TempGridSlot@2 \
     --press Panel_Tut1_OpenCrate2/TempGridSlot@3 \
