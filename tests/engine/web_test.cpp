@@ -83,10 +83,12 @@ TEST_P(WebServerTest, ReplyOrFailureWithReason) {
         EXPECT_TRUE(req.text().empty());
         EXPECT_NE(req.error().find(c.reason), std::string::npos) << req.error();
     }
-    // Frames keep their pace while the transfer runs. (The first handshake against the system's
-    // authorities loads their bundle inside one poll, so that case is not timed.)
+    // Frames keep their pace while the transfer runs: no frame comes near the 0.5 s a blocking
+    // transfer would hold one for (the bound leaves room for a loaded machine). The first
+    // handshake against the system's authorities loads their bundle inside one poll, so that
+    // case is not timed.
     if (c.tls == StudioServer::Tls::None || c.trustCa) {
-        EXPECT_LT(longest, 0.05);
+        EXPECT_LT(longest, 0.2);
     }
     EXPECT_EQ(web.inFlight(), 0u);
 }

@@ -69,7 +69,8 @@ TEST_P(HubLoopback, GoodReplyAppliesAndMisbehaviourFallsBackToTheTimer) {
         EXPECT_FALSE(HubFixture::logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"));
         EXPECT_TRUE(HubFixture::logged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"));
     }
-    EXPECT_LT(longest, 0.05);
+    // Far below the 0.5 s time-out a blocking request would hold a frame for.
+    EXPECT_LT(longest, 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
