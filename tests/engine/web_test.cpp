@@ -204,12 +204,14 @@ class Fetcher : public engine::ComponentOf<Fetcher> {
     std::string url;
     bool finished = false;
     bool ok = false;
+    bool* resumed = nullptr;  // outlives the component
     void onStart() override { startRoutine(fetch()); }
     engine::Routine fetch() {
         engine::WebRequest req = engine::WebClient::current().get(url);
         co_await engine::WaitWebRequest(req);
         finished = true;
         ok = req.ok();
+        if (resumed) *resumed = true;
     }
 };
 
@@ -233,16 +235,18 @@ TEST(WebClient, RoutineWaitIgnoresTimeScaleAndEndingItCancels) {
 
     server.setMode(StudioMode::Slow);
     Fetcher* slow = nullptr;
+    bool slowResumed = false;
     tw.load([&](engine::Scene& s) {
         slow = s.createObject("Fetcher")->addComponent<Fetcher>();
         slow->url = server.baseUrl() + "ADN/Seladn.php";
+        slow->resumed = &slowResumed;
     });
     tw.step(2);
     EXPECT_EQ(web.inFlight(), 1u);
     slow->object()->destroy();
     tw.step();
     EXPECT_EQ(web.inFlight(), 0u);
-    EXPECT_FALSE(slow->finished);
+    EXPECT_FALSE(slowResumed);
 }
 
 TEST(WebClient, EndingTheWorldWithTransfersInFlightIsImmediate) {
