@@ -86,6 +86,7 @@ TEST(TrackingInTheGame, EveryCallSiteWritesItsEventToTheFiles) {
     const BoardContent& content = reloadBoardContent();
     tw.prefs().setInt(TutorialManager::kTut1Key, 1);
     tw.prefs().setInt(TutorialManager::kTut2Key, 1);
+    tw.prefs().setInt("USERCONSENT", 1);  // answered in an earlier run: no consent pop-up
     for (SlotData* s : content.slots) s->setType(SlotType::Empty);
     content.units[4]->setStatus(UnitStatus::unlocked);
     content.units[5]->setStatus(UnitStatus::unlocked);
