@@ -51,11 +51,12 @@ run() {  # run NAME ARGS...: three seconds of play; stops the script when the ga
     fi
 }
 
-# A returning player: both tutorial parts done, one unit (id 0, 1 coin every 2.5 s) on a board
+# A returning player: both tutorial parts done, the consent answered, one unit (id 0, 1 coin every 2.5 s) on a board
 # of six slots, no coins.
 "$bin" --headless --seconds 1 --data-dir "$save" >/dev/null 2>&1
 sql "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
-        ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('$coins_key', 1, 0.0),
+        ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('USERCONSENT', 0, 1),
+        ('$coins_key', 1, 0.0),
         ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 0);"
 run first
 check "a short absence offers nothing" status_is '.screens == ["Panel_MainMenu"]'
