@@ -73,6 +73,7 @@ class EconomyGame {
         content.slots[0]->setType(SlotType::Unit);
         TutorialManager::setTUT_1_COMPLETE(true);
         TutorialManager::setTUT_2_COMPLETE(true);
+        tw.prefs().setInt("USERCONSENT", 1);  // answered in an earlier run: no consent pop-up
         content.gameData->setPlayerCoins(0);
     }
 

@@ -2,7 +2,12 @@
 // ad networks, the sound pause, a duplicate hub, and what a missing child does.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "engine/audio.h"
+#include "engine/backend/sdl_window.h"
 #include "engine/console.h"
 #include "engine/ui.h"
 #include "game/economy/GamePrefs.h"
@@ -382,6 +387,35 @@ TEST(HubSound, ApplicationPauseSilencesAtOnceAndResumeBringsItBack) {
     first.tw.resume();
     first.tw.step();
     EXPECT_FALSE(engine::Audio::paused());
+}
+
+// The window on SDL's dummy drivers: minimising reports a pause and no frame runs until the
+// window comes back, so the silence has to start inside the report.
+TEST(HubSound, MinimisingTheWindowSilencesSoundAndRestoringBringsItBack) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HubFixture h;
+    h.consent(1);
+    std::string why;
+    auto win = engine::SdlWindow::open(h.tw.world(), {}, &why);
+    ASSERT_TRUE(win) << why;
+    h.load();
+    h.tw.step();
+    auto windowEvent = [&](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        e.window.windowID = SDL_GetWindowID(win->window());
+        SDL_PushEvent(&e);
+        ASSERT_TRUE(win->pumpEvents());
+    };
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(engine::Audio::paused());
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(engine::Audio::paused());
+    win.reset();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(HubSound, AnAdPausesSoundAHundredthOfASecondLater) {
