@@ -1,5 +1,6 @@
 #include "game/board/Content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -288,6 +289,10 @@ const BoardContent& installBoardContent(const BoardDocuments& docs) {
         const std::string key = std::to_string(u->id);
         c.units.push_back(store.add<Unit>(key, std::move(u)));
     }
+    // Validated above: the rows go up and the last one covers the whole board.
+    c.gameData->gridSlotsLowest = c.layoutRows.front().validChildCount;
+    c.gameData->gridSlotsHighest =
+        std::min(c.layoutRows.back().validChildCount, static_cast<int>(p.slots.size()));
     auto& state = installed();
     state.content = c;
     for (auto& s : p.slots) {

@@ -1,5 +1,6 @@
 #include "game/board/GameData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -124,7 +125,16 @@ void GameData::setPlayerLevelValue(int value) {
     writeInt(kLevelValue, value);
 }
 int GameData::maxGridSlots() const {
-    return readInt(kMaxGridSlots, _maxGridSlots);
+    auto& prefs = engine::prefs();
+    const std::string& k = keys_[kMaxGridSlots];
+    constexpr int kNone = std::numeric_limits<int>::min();
+    const int v = prefs.getInt(k, kNone);
+    if (v == kNone && !prefs.hasKey(k)) {
+        prefs.setInt(k, _maxGridSlots);
+        return _maxGridSlots;
+    }
+    if (v < 1) return gridSlotsLowest;  // also a value of another type
+    return std::min(v, gridSlotsHighest);
 }
 void GameData::setMaxGridSlots(int value) {
     writeInt(kMaxGridSlots, value);

@@ -2,6 +2,7 @@
 // The player's progress: one designer asset whose every value lives in the preference store
 // under a fixed prefix followed by the asset's name. The fields hold the first-run values and
 // are never changed by the setters, so a missing key always reads as the designer's value.
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ class GameData {
     int _currentPlayerLevelIndex = 0;
     int _playerLevelValue = 1;
     int _maxGridSlots = 6;
+    // The slot counts the board layout covers, from its first and last rows (set when the
+    // content is installed). A stored count below 1 or not an integer reads as the lower one, a
+    // count above the upper one as the upper one: such a board would have no slot or no cell size.
+    int gridSlotsLowest = 1;
+    int gridSlotsHighest = std::numeric_limits<int>::max();
 
     const std::string& name() const { return name_; }
     // The name is part of every key, so two assets keep separate progress.

@@ -2,6 +2,9 @@
 // manager.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/ui.h"
 #include "game/support/game_fixture.h"
 
@@ -43,6 +46,43 @@ TEST(GridPopulate, ASavedCountBelowTheFirstRunCountLeavesTheRestSwitchedOff) {
     g.grid().UnlockNewGridSlot();
     EXPECT_EQ(g.grid().slots.size(), 5u);
     EXPECT_EQ(g.grid().slots.back().get(), g.slot(4));
+}
+
+TEST(GridPopulate, AStoredCountOutsideTheLayoutReadsAsItsNearestBound) {
+    const std::string key = "maxGridSlots";
+    struct Case {
+        const char* what;
+        std::function<void(engine::Prefs&, const std::string&)> store;
+        int slots;
+    };
+    const Case cases[] = {
+        {"zero", [](engine::Prefs& p, const std::string& k) { p.setInt(k, 0); }, 6},
+        {"negative", [](engine::Prefs& p, const std::string& k) { p.setInt(k, -7); }, 6},
+        {"text", [](engine::Prefs& p, const std::string& k) { p.setString(k, "twelve"); }, 6},
+        {"real", [](engine::Prefs& p, const std::string& k) { p.setDouble(k, 12.0); }, 6},
+        {"above the layout", [](engine::Prefs& p, const std::string& k) { p.setInt(k, 500); }, 40},
+        {"one, which the first row covers",
+         [](engine::Prefs& p, const std::string& k) { p.setInt(k, 1); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture g;
+        g.completeTutorial();
+        g.emptyBoard();
+        c.store(g.prefs(), g.gameData().key(key));
+        g.load();
+        EXPECT_EQ(g.gameData().maxGridSlots(), c.slots);
+        ASSERT_EQ(g.grid().slots.size(), static_cast<size_t>(c.slots));
+        EXPECT_GT(CustomGridLayout::CURRENT_BOXSIZE().x, 0);
+        // The board pays and grows from there.
+        g.placeUnit(0, 3);
+        EXPECT_GT(g.grid().CoinsPerSec(), 0);
+        if (c.slots < 40) {
+            g.grid().UnlockNewGridSlot();
+            EXPECT_EQ(g.gameData().maxGridSlots(), c.slots + 1);
+            EXPECT_TRUE(g.slot(c.slots)->object()->activeSelf());
+        }
+    }
 }
 
 TEST(GridQueries, NearestSlotPrefersTheLaterOfEquallyNearOnes) {
