@@ -48,8 +48,10 @@ int run(const Options& opt) {
     engine::World world;
     engine::Platform& platform = world.service<engine::Platform>();
     if (!opt.dataDir.empty()) platform.setDataDir(opt.dataDir);
-    // A store that cannot be opened is set aside by open() and the game starts fresh.
-    world.prefs().open(platform.dataDir() / "prefs.sqlite");
+    // A broken store is set aside by open() and the game starts fresh; one that cannot be written
+    // is read and played in memory. A folder another game holds is left to that game.
+    if (!world.prefs().open(platform.dataDir() / "prefs.sqlite") && world.prefs().heldElsewhere())
+        return 1;
     // The outside services' settings come from the data folder and the environment; the command
     // line has the last word on their outcomes.
     auto& serviceSettings = world.service<services::ServiceSettings>();

@@ -3,7 +3,8 @@
 //     the same 1,000 keys, read and written in the same shuffled order (target: within 2x);
 //   - save() of a 1,000-key store with 100 changed keys against a raw SQLite transaction that
 //     writes the same 100 rows through one prepared statement into an equivalent table, with the
-//     same pragmas (target: within 1.2x). The prefs side also pays for its 100 setInt calls.
+//     same pragmas and the same checkpoint after it (target: within 1.2x). The prefs side also
+//     pays for its 100 setInt calls.
 // The main runs each pair alternately over several rounds, then prints one "ratio A/B: x" line
 // per pair (the median of the rounds' ratios) and how many allocations a get makes.
 #include <benchmark/benchmark.h>
@@ -194,6 +195,8 @@ void BM_RawSave(benchmark::State& state) {
         }
         if (sqlite3_step(commit) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_reset(commit);
+        // The store checkpoints after each save; the reference does the same work.
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     };
     write(0, 1, 0);  // the 1,000 rows
     int round = 0;

@@ -14,19 +14,26 @@
 // knows whether it differs from the file (its place in dirty_); deleted keys wait in deleted_,
 // and deleteAll() sets cleared_. save() writes exactly those, in one transaction
 // (BEGIN IMMEDIATE; DELETE FROM prefs if cleared; DELETE per deleted key; one upsert per changed
-// key; COMMIT) through statements prepared once when the file is opened. A failed save rolls
-// back and leaves everything marked, so the next save writes it again. Writing a key's current
-// value (same type and same bits) is not a change.
+// key; COMMIT) through statements prepared once when the file is opened, then a passive
+// checkpoint, so the main file alone holds the last save. A failed save rolls back and leaves
+// everything marked, so the next save writes it again. Writing a key's current value (same type
+// and same bits) is not a change. A row of an unknown kind is read by its value's SQLite type,
+// with a warning, and its row is left as it is until the key is written.
 //
-// open() refuses nothing it can recover from: a file that cannot be opened, is not a database,
-// fails PRAGMA integrity_check or whose prefs table has other columns is renamed aside to
+// open() refuses nothing it can recover from: a file that is not a database, fails PRAGMA
+// integrity_check or whose prefs table has other columns is renamed aside to
 // "<name>.corrupt-<unix seconds>" (then "-1", "-2", ... when taken; never overwriting a file),
 // with its -wal, -shm and -journal siblings renamed alongside, one Console::error line names
-// both paths, and the store starts empty on a fresh file at the original path. Errors that say
-// nothing about the file (busy, out of memory or disk, I/O) leave it alone: open() then logs,
-// returns false and the store works in memory only.
+// both paths, and the store starts empty on a fresh file at the original path. A file that
+// cannot be opened to write (a read-only file or folder) is read instead, one error line says
+// saves are off and why, and open() returns false: the store works in memory only. Errors that
+// say nothing about the file (busy, out of memory or disk, I/O) leave it alone: open() then
+// logs, returns false and the store works in memory only, empty.
 //
-// The store belongs to one thread (the game loop's); it takes no locks.
+// Two games on one folder would each overwrite the other's saves: open() takes an exclusive
+// flock on "<file>.lock" for the store's life, and a second store finds it held.
+//
+// The store belongs to one thread (the game loop's); it takes no locks besides that one.
 //
 // Other choices: open() on an open store saves it first, then empties the store and loads the
 // new file; the destructor saves pending changes; a store without a file (never opened, or
@@ -36,20 +43,22 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "engine/console.h"
 
-#if defined(__linux__)
-#include <fcntl.h>  // AT_FDCWD
-#endif
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -169,13 +178,12 @@ namespace {
 
 enum class Attempt { Ok, Unusable, Failed };
 
-// Codes that say the file itself cannot serve as a preference database.
+// Codes that say the file itself cannot serve as a preference database. A file that cannot be
+// opened or written (permissions, a read-only folder) may be healthy: it is never set aside.
 Attempt classify(int code) {
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
             return Attempt::Unusable;
         default:
             return Attempt::Failed;
@@ -199,14 +207,75 @@ int execute(sqlite3* db, const char* sql, std::string* first = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
 }
 
-// Opens the file, checks it, prepares the statements and passes each row to onRow.
+// How a file is opened: to read and write it, or only to read what it holds when it cannot be
+// written. Immutable reads a file whose folder cannot take the -shm a WAL reader needs; it sees
+// only the main file, which the checkpoint after every save keeps current.
+enum class Access { Write, Read, ReadImmutable };
+
+// A file URI for SQLite, with the characters a URI gives meaning to escaped.
+std::string fileUri(const fs::path& path, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// A row whose kind this version does not know is read by the type SQLite stored it with, so a
+// newer version's key is neither lost nor mistaken for a missing one.
+std::optional<Prefs::Value> valueByItsType(sqlite3_stmt* select) {
+    switch (sqlite3_column_type(select, 2)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                return Prefs::Value(std::in_place_type<int>, static_cast<int>(v));
+            return Prefs::Value(std::in_place_type<double>, static_cast<double>(v));
+        }
+        case SQLITE_FLOAT:
+            return Prefs::Value(std::in_place_type<double>, sqlite3_column_double(select, 2));
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_blob(select, 2));
+            return Prefs::Value(std::in_place_type<std::string>, v ? v : "",
+                                static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+        }
+        default:
+            return std::nullopt;  // NULL: nothing to read
+    }
+}
+
+const char* typeName(const Prefs::Value& v) {
+    switch (v.index()) {
+        case 0:
+            return "an integer";
+        case 1:
+            return "a real number";
+        default:
+            return "text";
+    }
+}
+
+// Opens the file, checks it, prepares the statements and passes each row to onRow. Opened to
+// write, the file goes to `out`; opened to read, it is closed once read.
 template <class OnRow>
-Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::string& reason,
-                    OnRow&& onRow) {
+Attempt attemptOpen(const fs::path& path, Access access, std::unique_ptr<PrefsFile>& out,
+                    std::string& reason, OnRow&& onRow) {
     auto f = std::make_unique<PrefsFile>();
+    const bool write = access == Access::Write;
     int rc =
-        sqlite3_open_v2(path.c_str(), &f->db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        write ? sqlite3_open_v2(path.c_str(), &f->db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                nullptr)
+              : sqlite3_open_v2(
+                    fileUri(path, access == Access::Read ? "mode=ro" : "immutable=1").c_str(),
+                    &f->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         reason = f->db ? f->message() : std::string(sqlite3_errstr(code));
         return classify(code);
@@ -225,16 +294,30 @@ Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::
         reason = "integrity check failed: " + oneLine(text);
         return Attempt::Unusable;
     }
-    if ((rc = execute(f->db, "PRAGMA journal_mode=WAL", &text)) != SQLITE_OK) return fail(rc);
-    if (text != "wal")
-        Console::warning("prefs: " + quoted(path) + " cannot use WAL journal mode (got \"" + text +
-                         "\"); using a rollback journal");
-    if ((rc = execute(f->db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = execute(
-             f->db,
-             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) "
-             "WITHOUT ROWID")) != SQLITE_OK)
-        return fail(rc);
+    if (write) {
+        // A file without write permission opens all the same, read-only.
+        if (sqlite3_db_readonly(f->db, "main") == 1) {
+            reason = "the file is read-only";
+            return Attempt::Failed;
+        }
+        if ((rc = execute(f->db, "PRAGMA journal_mode=WAL", &text)) != SQLITE_OK) return fail(rc);
+        if (text != "wal")
+            Console::warning("prefs: " + quoted(path) + " cannot use WAL journal mode (got \"" +
+                             text + "\"); using a rollback journal");
+        if ((rc = execute(f->db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+        if ((rc = execute(f->db,
+                          "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER "
+                          "NOT NULL, value) WITHOUT ROWID")) != SQLITE_OK)
+            return fail(rc);
+    } else {
+        std::string tables;
+        if ((rc = execute(f->db,
+                          "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = "
+                          "'prefs'",
+                          &tables)) != SQLITE_OK)
+            return fail(rc);
+        if (tables == "0") return Attempt::Ok;  // an empty database: nothing to read
+    }
 
     // A prefs table of another shape makes these fail to prepare: not our file.
     auto prepare = [&](const char* sql, sqlite3_stmt** s) {
@@ -242,23 +325,29 @@ Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::
                SQLITE_OK;
     };
     sqlite3_stmt* select = nullptr;
-    if (!prepare("SELECT key, kind, value FROM prefs", &select) ||
-        !prepare("BEGIN IMMEDIATE", &f->begin) || !prepare("COMMIT", &f->commit) ||
-        !prepare("ROLLBACK", &f->rollback) ||
-        !prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                 &f->upsert) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", &f->erase) ||
-        !prepare("DELETE FROM prefs", &f->eraseAll)) {
+    const bool prepared =
+        prepare("SELECT key, kind, value FROM prefs", &select) &&
+        (!write ||
+         (prepare("BEGIN IMMEDIATE", &f->begin) && prepare("COMMIT", &f->commit) &&
+          prepare("ROLLBACK", &f->rollback) &&
+          prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                  &f->upsert) &&
+          prepare("DELETE FROM prefs WHERE key = ?1", &f->erase) &&
+          prepare("DELETE FROM prefs", &f->eraseAll)));
+    if (!prepared) {
         sqlite3_finalize(select);
         const int code = sqlite3_extended_errcode(f->db);
         reason = "not a preference file: " + f->message();
         return (code & 0xff) == SQLITE_ERROR ? Attempt::Unusable : classify(code);
     }
+    constexpr int kWarnRows = 10;
+    int unknown = 0;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_blob(select, 0));
         std::string_view key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-        switch (sqlite3_column_int(select, 1)) {
+        const int kind = sqlite3_column_int(select, 1);
+        switch (kind) {
             case kKindInt:
                 onRow(key, Prefs::Value(std::in_place_type<int>, sqlite3_column_int(select, 2)));
                 break;
@@ -272,12 +361,27 @@ Attempt attemptOpen(const fs::path& path, std::unique_ptr<PrefsFile>& out, std::
                                         static_cast<size_t>(sqlite3_column_bytes(select, 2))));
                 break;
             }
-            default:
-                break;  // a kind from a newer version: skip it
+            default: {
+                std::optional<Prefs::Value> v = valueByItsType(select);
+                if (++unknown <= kWarnRows)
+                    Console::warning(
+                        "prefs: the key \"" + oneLine(std::string(key)) + "\" in " + quoted(path) +
+                        " has the unknown kind " + std::to_string(kind) +
+                        (v ? std::string("; read as ") + typeName(*v) + ", as it is stored"
+                           : std::string("; its value is empty, so it reads as "
+                                         "missing")));
+                if (v) onRow(key, std::move(*v));
+                break;
+            }
         }
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return fail(sqlite3_extended_errcode(f->db));
+    if (unknown > kWarnRows)
+        Console::warning("prefs: " + std::to_string(unknown - kWarnRows) +
+                         " more keys of unknown kinds in " + quoted(path) +
+                         " were read as they are stored");
+    if (!write) return Attempt::Ok;
     sqlite3_db_config(f->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out = std::move(f);
     return Attempt::Ok;
@@ -289,6 +393,8 @@ Prefs::Prefs() = default;
 
 Prefs::~Prefs() {
     if (file_ && dirty()) save();
+    file_.reset();
+    unlock();
 }
 
 bool Prefs::persistent() const {
@@ -298,6 +404,8 @@ bool Prefs::persistent() const {
 bool Prefs::open(const fs::path& file) {
     if (file_ && dirty()) save();
     file_.reset();
+    unlock();
+    heldElsewhere_ = false;
     values_.clear();
     dirty_.clear();
     deleted_.clear();
@@ -320,6 +428,7 @@ bool Prefs::open(const fs::path& file) {
         Console::error("prefs: " + quoted(file) + " is not a regular file" + noSave);
         return false;
     }
+    if (!lock(file)) return false;
 
     Map loaded;
     auto onRow = [&loaded](std::string_view key, Value value) {
@@ -328,7 +437,25 @@ bool Prefs::open(const fs::path& file) {
     };
     std::unique_ptr<PrefsFile> f;
     std::string reason;
-    Attempt r = attemptOpen(file, f, reason, onRow);
+    Attempt r = attemptOpen(file, Access::Write, f, reason, onRow);
+    if (r == Attempt::Failed && pathTaken(file)) {
+        // It cannot be written, which says nothing against what it holds: read it and play on
+        // in memory.
+        const std::string whyNotWritten = reason;
+        for (Access a : {Access::Read, Access::ReadImmutable}) {
+            loaded.clear();
+            r = attemptOpen(file, a, f, reason, onRow);
+            if (r != Attempt::Failed) break;
+        }
+        if (r == Attempt::Ok) {
+            values_ = std::move(loaded);
+            Console::error("prefs: " + quoted(file) + " cannot be written (" + whyNotWritten +
+                           "); read its " + std::to_string(values_.size()) +
+                           " preferences, but saves are off for this run");
+            return false;
+        }
+        if (r == Attempt::Failed) reason = whyNotWritten;
+    }
     if (r == Attempt::Unusable && !pathTaken(file)) r = Attempt::Failed;  // nothing to move aside
     if (r == Attempt::Failed) {
         Console::error("prefs: cannot open " + quoted(file) + ": " + reason + noSave);
@@ -347,7 +474,7 @@ bool Prefs::open(const fs::path& file) {
                        "); moved it aside to " + quoted(aside) +
                        " and started with empty preferences");
         loaded.clear();
-        if (attemptOpen(file, f, reason, onRow) != Attempt::Ok) {
+        if (attemptOpen(file, Access::Write, f, reason, onRow) != Attempt::Ok) {
             Console::error("prefs: cannot create a fresh " + quoted(file) + ": " + reason + noSave);
             return false;
         }
@@ -355,6 +482,36 @@ bool Prefs::open(const fs::path& file) {
     values_ = std::move(loaded);
     file_ = std::move(f);
     return true;
+}
+
+bool Prefs::lock(const fs::path& file) {
+    const fs::path lockFile = file.string() + ".lock";
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file we cannot create (a read-only folder) guards nothing: such a store cannot save.
+    if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        return true;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (err != EWOULDBLOCK) {
+        Console::warning("prefs: cannot lock " + quoted(lockFile) + " (" + std::strerror(err) +
+                         "); another game on the same folder would go unnoticed");
+        return true;
+    }
+    heldElsewhere_ = true;
+    Console::error("prefs: the data folder " + quoted(file.parent_path()) +
+                   " is in use by another game (it holds " + quoted(lockFile) +
+                   "); close that game first, or give this one another data folder");
+    return false;
+}
+
+void Prefs::unlock() {
+    if (lockFd_ < 0) return;
+    ::close(lockFd_);  // releases the lock
+    lockFd_ = -1;
 }
 
 int Prefs::getInt(std::string_view key, int def) const {
@@ -486,6 +643,10 @@ bool Prefs::save() {
             ok = f.run(f.upsert);
         }
         if (ok) ok = f.run(f.commit);
+        // The main file alone then holds this save, so a copy of it is a whole backup. Passive:
+        // a reader elsewhere only defers it to the next save.
+        if (ok)
+            sqlite3_wal_checkpoint_v2(f.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         if (!ok) {
             const std::string msg = f.message();
             if (!sqlite3_get_autocommit(f.db)) f.run(f.rollback);

@@ -25,9 +25,13 @@ class Prefs {
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
-    // Opens (or creates) the file and loads every key. A file that cannot be opened or fails its
-    // integrity check is renamed aside, an error names both paths, and the store starts empty.
+    // Opens (or creates) the file and loads every key; true when saves will reach it. A file that
+    // is not a database or fails its integrity check is renamed aside, an error names both paths,
+    // and the store starts empty. A healthy file that cannot be written is read, and the store
+    // plays on in memory (false). A lock on "<file>.lock" keeps a second game off the folder:
+    // it gets false, an empty store and heldElsewhere().
     bool open(const std::filesystem::path& file);
+    bool heldElsewhere() const { return heldElsewhere_; }
     const std::filesystem::path& path() const { return path_; }
     bool persistent() const;
 
@@ -71,8 +75,12 @@ class Prefs {
     std::unordered_set<std::string, Hash, std::equal_to<>> deleted_;  // keys to delete on save
     bool cleared_ = false;  // deleteAll() since the last save
     double sinceSave_ = 0;  // seconds dirty without a save attempt
+    bool lock(const std::filesystem::path& file);
+    void unlock();
     std::filesystem::path path_;
     std::unique_ptr<PrefsFile> file_;
+    int lockFd_ = -1;  // open while this store holds the folder's lock
+    bool heldElsewhere_ = false;
 };
 
 }  // namespace engine

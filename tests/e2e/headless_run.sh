@@ -135,6 +135,10 @@ rc=0
 wait "$bg_pid" 2>/dev/null || rc=$?  # quiet: the shell's "Killed" note is expected here
 bg_pid=""
 [ "$rc" -eq 137 ] || fail "the killed game exits $rc, expected 137 (SIGKILL)"
+# The one file the README names, copied alone before anything else opens the save.
+solo="$work/solo"
+mkdir -p "$solo"
+cp "$crash/prefs.sqlite" "$solo/"
 
 integrity=$(sql "$crash" "PRAGMA integrity_check" 2>&1) || true
 if [ "$integrity" = "ok" ]; then
@@ -147,6 +151,12 @@ if greater "$coins2" "$coins1"; then
     pass "the killed game's save holds an autosave: coins $coins1 -> $coins2"
 else
     fail "the killed game's save lost its autosaves: coins $coins1 before, '$coins2' after"
+fi
+coins_solo=$(coins "$solo")
+if greater "$coins_solo" "$coins1"; then
+    pass "prefs.sqlite alone holds an autosave of the killed game: coins $coins1 -> $coins_solo"
+else
+    fail "prefs.sqlite alone holds coins '$coins_solo', no autosave after $coins1"
 fi
 flags=$(sql "$crash" "SELECT count(*) FROM prefs WHERE key IN ('TUT_1_COMPLETE', 'TUT_2_COMPLETE')")
 records=$(sql "$crash" "SELECT count(*) FROM prefs WHERE key LIKE 'slotType%'")

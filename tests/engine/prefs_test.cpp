@@ -1,6 +1,7 @@
 // The preference store: typed values in memory, saves to SQLite, corrupt files, crash safety.
 #include "engine/prefs.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -33,8 +36,10 @@ namespace {
 // A second, raw connection to a preference file.
 class Db {
   public:
-    explicit Db(const fs::path& p) {
-        if (sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    explicit Db(const fs::path& p, bool create = false) {
+        if (sqlite3_open_v2(p.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
+                            nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + p.string());
         sqlite3_busy_timeout(db_, 2000);
     }
@@ -341,10 +346,9 @@ TEST_F(PrefsTest, RealsKeepDoublePrecisionUnderTheRealKind) {
     EXPECT_EQ(Db(file).rows("SELECT key, kind, typeof(value) FROM prefs WHERE key IN ('coins', "
                             "'old') ORDER BY key"),
               (std::vector<std::string>{"coins|1|real", "old|1|real"}));
-    Prefs q;
-    ASSERT_TRUE(q.open(file));
-    EXPECT_EQ(q.getDouble("coins"), 1e15 + 0.125);
-    EXPECT_EQ(q.getDouble("old"), 1e15 + 1);
+    ASSERT_TRUE(p.open(file));  // read back
+    EXPECT_EQ(p.getDouble("coins"), 1e15 + 0.125);
+    EXPECT_EQ(p.getDouble("old"), 1e15 + 1);
     EXPECT_EQ(errorCount(), 0u);
 }
 
@@ -566,9 +570,8 @@ TEST_F(PrefsTest, GarbageFileIsMovedAsideWithItsSiblings) {
     p.setInt("a", 1);
     ASSERT_TRUE(p.save());
     Console::clearCaptured();
-    Prefs q;
-    ASSERT_TRUE(q.open(file));
-    EXPECT_EQ(q.getInt("a"), 1);
+    ASSERT_TRUE(p.open(file));  // read back
+    EXPECT_EQ(p.getInt("a"), 1);
     EXPECT_EQ(errorCount(), 0u);
     EXPECT_EQ(asideFiles(dir, "prefs.db.corrupt-").size(), 1u);
 }
@@ -676,6 +679,182 @@ TEST_F(PrefsTest, UnusableFolderLeavesAWorkingMemoryStore) {
     EXPECT_FALSE(q.open(dir / "isdir"));
     EXPECT_TRUE(fs::is_directory(dir / "isdir"));
     EXPECT_EQ(errorCount(), 1u);
+}
+
+// ---- files the store reads but must not set aside, and a second game ------------------------
+
+// Runs the checks in a child process whose user cannot write what the modes forbid (root, who
+// ignores modes, becomes nobody there). True when every check in the child passed.
+bool passesAsPlayer(const std::function<void()>& checks) {
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        checks();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A returning player's progress, in the given journal mode, with the tutorial flag's kind.
+void writeProgress(const fs::path& file, const char* journal, int tutorialKind = 0) {
+    Db db(file, true);
+    db.exec(std::string("PRAGMA journal_mode=") + journal +
+            ";CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value) WITHOUT "
+            "ROWID;INSERT INTO prefs VALUES('TUT_1_COMPLETE', " +
+            std::to_string(tutorialKind) +
+            ", 1), ('playerCoinsX', 1, 1000000000000000.5), ('playerLevelValueX', 0, 7)");
+}
+
+TEST_F(PrefsTest, HealthyFilesAreReadAndOnlyBrokenOnesSetAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::perms fileMode, folderMode;
+        bool anotherGame;   // another store holds the folder
+        bool saves;         // open() says saves reach the file
+        bool reads;         // the progress is there
+        bool setAside;      // the file was moved aside
+        const char* error;  // text of the one error line; none when empty
+        const char* warning;
+    };
+    using P = fs::perms;
+    const P rw = P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read |
+                 P::others_write;
+    const P ro = P::owner_read | P::group_read | P::others_read;
+    const P dirRw = P::all;
+    const P dirRo = ro | P::owner_exec | P::group_exec | P::others_exec;
+    auto wal = [](const fs::path& f) { writeProgress(f, "WAL"); };
+    auto rollback = [](const fs::path& f) { writeProgress(f, "DELETE"); };
+    const Case cases[] = {
+        {"writable, WAL", wal, rw, dirRw, false, true, true, false, "", ""},
+        {"read-only file, WAL", wal, ro, dirRw, false, false, true, false, "saves are off", ""},
+        {"read-only file, rollback journal", rollback, ro, dirRw, false, false, true, false,
+         "saves are off", ""},
+        {"read-only folder, WAL", wal, rw, dirRo, false, false, true, false, "saves are off", ""},
+        {"read-only folder, rollback journal", rollback, rw, dirRo, false, false, true, false,
+         "saves are off", ""},
+        {"unknown kind of the tutorial flag", [](const fs::path& f) { writeProgress(f, "WAL", 7); },
+         rw, dirRw, false, true, true, false, "", "unknown kind 7"},
+        {"held by another game", wal, rw, dirRw, true, false, false, false,
+         "in use by another game", ""},
+        {"not a database", [](const fs::path& f) { writeFile(f, garbage(4096, 5)); }, rw, dirRw,
+         false, true, false, true, "moved it aside", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / "case";
+        const fs::path f = folder / "prefs.sqlite";
+        fs::create_directories(folder);
+        c.make(f);
+        const std::string bytes = readFile(f);
+        std::optional<Prefs> other;
+        if (c.anotherGame) {
+            ASSERT_TRUE(other.emplace().open(f));
+        }
+        fs::permissions(f, c.fileMode);
+        fs::permissions(folder, c.folderMode);
+        fs::permissions(dir, P::all);
+        auto checks = [&] {
+            Console::clearCaptured();
+            Prefs p;
+            EXPECT_EQ(p.open(f), c.saves);
+            EXPECT_EQ(p.persistent(), c.saves);
+            EXPECT_EQ(p.heldElsewhere(), c.anotherGame);
+            EXPECT_EQ(p.getInt("TUT_1_COMPLETE"), c.reads ? 1 : 0);
+            EXPECT_EQ(p.getDouble("playerCoinsX"), c.reads ? 1e15 + 0.5 : 0);
+            EXPECT_EQ(p.getInt("playerLevelValueX"), c.reads ? 7 : 0);
+            if (*c.error)
+                onlyErrorNaming({f.string(), c.error});
+            else
+                EXPECT_EQ(errorCount(), 0u);
+            if (*c.warning) {
+                EXPECT_TRUE(Console::saw(LogLevel::Warning, c.warning));
+            }
+            // Play goes on, in memory when the file cannot take it.
+            p.setInt("playerLevelValueX", 8);
+            EXPECT_TRUE(p.save());
+            EXPECT_EQ(p.getInt("playerLevelValueX"), 8);
+        };
+        EXPECT_TRUE(passesAsPlayer(checks)) << "see the failures above, from the player's process";
+        fs::permissions(folder, P::all);
+        EXPECT_EQ(asideFiles(folder, "prefs.sqlite.corrupt-").size(), c.setAside ? 1u : 0u);
+        if (!c.setAside && !c.saves) {
+            EXPECT_TRUE(sameBytes(f, bytes));
+        }
+        if (c.saves && c.reads) {
+            // The row of the unknown kind is kept as it was.
+            Db db(f);
+            EXPECT_EQ(db.one("SELECT kind || ' ' || value FROM prefs WHERE key = "
+                             "'TUT_1_COMPLETE'"),
+                      std::string(*c.warning ? "7" : "0") + " 1");
+            EXPECT_EQ(db.one("SELECT value FROM prefs WHERE key = 'playerLevelValueX'"), "8");
+        }
+        other.reset();
+        fs::remove_all(folder);
+    }
+}
+
+TEST_F(PrefsTest, UnknownKindsReadByTheirStoredType) {
+    {
+        Prefs p;
+        ASSERT_TRUE(p.open(file));
+    }
+    Db(file).exec(
+        "INSERT INTO prefs VALUES('int', 3, 42), ('wide', 3, 10000000000), ('real', 4, 2.5), "
+        "('text', 5, 'hello'), ('blob', 6, x'610062'), ('null', 7, NULL)");
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    EXPECT_EQ(p.getInt("int"), 42);
+    EXPECT_EQ(p.getDouble("wide"), 1e10);
+    EXPECT_EQ(p.getDouble("real"), 2.5);
+    EXPECT_EQ(p.getString("text"), "hello");
+    EXPECT_EQ(p.getString("blob"), std::string("a\0b", 3));
+    EXPECT_FALSE(p.hasKey("null"));
+    size_t warnings = 0;
+    for (const auto& l : Console::lines())
+        if (l.level == LogLevel::Warning) ++warnings;
+    EXPECT_EQ(warnings, 6u);
+    EXPECT_EQ(errorCount(), 0u);
+}
+
+TEST_F(PrefsTest, TheFolderLockLastsAsLongAsTheStore) {
+    std::optional<Prefs> first;
+    ASSERT_TRUE(first.emplace().open(file));
+    first->setInt("a", 1);
+    ASSERT_TRUE(first->open(file));  // opening its own file again keeps working
+    Prefs second;
+    EXPECT_FALSE(second.open(file));
+    EXPECT_TRUE(second.heldElsewhere());
+    EXPECT_EQ(second.size(), 0u);
+    first.reset();
+    Console::clearCaptured();
+    EXPECT_TRUE(second.open(file));
+    EXPECT_FALSE(second.heldElsewhere());
+    EXPECT_EQ(second.getInt("a"), 1);
+    EXPECT_EQ(errorCount(), 0u);
+}
+
+TEST_F(PrefsTest, TheMainFileAloneHoldsTheLastSave) {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int k = 0; k < 50; ++k) p.setInt("k" + std::to_string(k), round * 100 + k);
+        p.setString("blob", std::string(5000, static_cast<char>('a' + round)));
+        ASSERT_TRUE(p.save());
+        // What a player copying the one file gets while the game runs.
+        const fs::path copy = dir / ("copy" + std::to_string(round) + ".sqlite");
+        fs::copy_file(file, copy);
+        Prefs q;
+        ASSERT_TRUE(q.open(copy));
+        EXPECT_EQ(q.getInt("k49"), round * 100 + 49);
+        EXPECT_EQ(q.getString("blob"), std::string(5000, static_cast<char>('a' + round)));
+    }
+    EXPECT_EQ(errorCount(), 0u);
 }
 
 // ---- crash safety --------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Progress in the preference store: game data, units, VIP membership and the reset.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -269,7 +270,8 @@ TEST(ResetData, WipesProgressButKeepsPurchasesAndConsent) {
 }
 
 TEST(ResetData, KeptKeysReachTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "board_reset_kept";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("board_reset_kept_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         GameFixture g;

@@ -1,5 +1,6 @@
 // The board across a restart, and what a first run leaves in the save file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -13,7 +14,10 @@ namespace {
 
 struct TempDir {
     std::filesystem::path path;
-    explicit TempDir(const char* name) : path(std::filesystem::temp_directory_path() / name) {
+    // Per process: each store locks its folder, and other runs of the suite may share /tmp.
+    explicit TempDir(const char* name)
+        : path(std::filesystem::temp_directory_path() /
+               (std::string(name) + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }

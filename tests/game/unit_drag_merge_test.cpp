@@ -723,9 +723,12 @@ TEST(UnitPiece, APauseDuringADragPutsThePieceBackAndSavesIt) {
     EXPECT_FALSE(DragableUnit::itemBeingDraged);
     EXPECT_FLOAT_EQ(DragableUnit::itemDragedPerSecondReward, 0);
     EXPECT_FALSE(b.g.grid().slotNotFree);
+    const auto copy = file.string() + ".copy";
     {
-        engine::Prefs onDisk;  // what a process killed now would find
-        ASSERT_TRUE(onDisk.open(file));
+        // What a process killed now would leave; the game holds the file's lock, so a copy.
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        engine::Prefs onDisk;
+        ASSERT_TRUE(onDisk.open(copy));
         EXPECT_EQ(onDisk.getInt(b.g.slotData(0).typeKey(), -1), 1);
         EXPECT_EQ(onDisk.getInt(b.g.slotData(0).unitKey(), -1), 3);
     }
@@ -737,7 +740,8 @@ TEST(UnitPiece, APauseDuringADragPutsThePieceBackAndSavesIt) {
     EXPECT_EQ(b.g.slot(0)->item(), held);
     EXPECT_EQ(b.g.slot(5)->item(), nullptr);
     EXPECT_EQ(b.record(0), (Record{1, 3, "Normal"}));
-    std::filesystem::remove(file);
+    for (const std::string& f : {file.string(), file.string() + ".lock", copy, copy + ".lock"})
+        std::filesystem::remove(f);
 }
 
 TEST(UnitPiece, APauseDuringTheAutomaticMoveCallsItOff) {
