@@ -46,9 +46,7 @@ bool welcomeBackOnTop() {
 
 }  // namespace
 
-// ---- the welcome-back offer
-// ----------------------------------------------------------------------
-
+// ---- the welcome-back offer ---------------------------------------------------------------------
 void EarningsReward::Confirm(std::shared_ptr<EarningsReward> self) {
     // Already paid: the button only closes the panel.
     if (paid) {
@@ -88,9 +86,7 @@ void EarningsReward::ReportNoVideo() {
     FireBaseManager::LogScreen("VideoNotAvailableDoubleReward");
 }
 
-// ---- the manager
-// ---------------------------------------------------------------------------------
-
+// ---- the manager --------------------------------------------------------------------------------
 std::optional<DateTime> Coin2XManager::StoredTime(std::string_view key) {
     auto& prefs = engine::prefs();
     if (!prefs.hasKey(key)) return std::nullopt;

@@ -67,13 +67,12 @@ void resizeWindow(Object* window, Vec2 size) {
     if (window) window->rect().sizeOffset = size;
 }
 
-// ---- main screen
-// ---------------------------------------------------------------------------------
-
+// ---- main screen --------------------------------------------------------------------------------
 void buildCoinLabels(Object* canvas, EconomyScene& out) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
-    Object* box = placedChild(menu, "CoinsDisplay", kTopRight, {-130, -52}, {230, 84});
+    // Below the banner's band at the top.
+    Object* box = placedChild(menu, "CoinsDisplay", kTopRight, {-130, -104}, {230, 84});
     addImage(box, kBarBack, false);
     Object* coin = placedChild(box, "Image_Coin", kLeft, {30, 12}, {40, 40});
     addImage(coin, kCoinColor, false)->sprite = engine::makeSprite("Coin", "$", kCoinColor);
@@ -103,16 +102,17 @@ void buildStoreBadge(engine::Scene& scene, Object* canvas) {
     icon->storeChangeIcon = badge;
 }
 
-// ---- coin doubler and welcome back -----------------------------------------------------------
+// ---- coin doubler and welcome back --------------------------------------------------------------
 
 void buildDoubleCoin(Object* canvas, Coin2XManager* coins) {
     Object* window = windowOf(canvas, ScreenId::DoubleCoin);
     if (!window) return;
-    addText(window, "Text_Message", "ALL UNITS EARN DOUBLE COINS.\nEACH VIDEO ADDS 2 HOURS.",
+    addText(window, "Text_Message", "ALL UNITS EARN\nDOUBLE COINS.\nEACH VIDEO ADDS 2 HOURS.",
             kCenter, {0, 70}, {400, 90}, 24, kDarkText);
     Object* back = placedChild(window, "Image_TimeBarBg", kCenter, {0, -10}, {360, 44});
     addImage(back, kBarBack, false);
     engine::Image* bar = addImage(stretchedChild(back, "Image_TimeBarFg"), kBarFill, false);
+    bar->type = engine::Image::Type::Filled;
     bar->setFillAmount(0);
     coins->timeBar = bar;
     coins->timeText = addFillText(back, "Text_Time", "00:00:00", 26, kLightText);
@@ -145,14 +145,14 @@ WelcomeBackScreen* buildWelcomeBack(Object* canvas) {
     return screen;
 }
 
-// ---- gift box ----------------------------------------------------------------------------------
+// ---- gift box -----------------------------------------------------------------------------------
 
 void buildGiftButton(Object* canvas, GiftBoxTimer* gift) {
     Object* store = findPanel(canvas, ScreenId::Store);
     if (!store) return;
     // The unit store binds the button to its free-gift operation.
     auto* button =
-        addButton(store, "Button_FreeGift", "FREE", kTop, {0, -170}, {240, 90}, kOffer, 28);
+        addButton(store, "Button_FreeGift", "FREE", kTop, {0, -200}, {240, 90}, kOffer, 28);
     gift->giftBoxButton = button;
     gift->giftBoxText = textOf(button);
     addText(button->object(), "Text_GiftCaption", "GIFT BOX", kTop, {0, 20}, {240, 30}, 20,
@@ -169,7 +169,7 @@ void buildGiftBoxSuccess(Object* canvas) {
     bindBack(addButton(window, "Button_OK", "OK", kBottom, {0, 60}, {200, 70}, kConfirm));
 }
 
-// ---- starter pack ------------------------------------------------------------------------------
+// ---- starter pack -------------------------------------------------------------------------------
 
 Object* packView(Object* window, const char* name, const char* title, const char* contents) {
     Object* view = placedChild(window, name, kCenter, {0, -10}, {400, 200});
@@ -214,7 +214,7 @@ void buildStarterPackButton(Object* canvas, StarterPackManager* manager) {
     button->object()->setActive(false);
 }
 
-// ---- settings and rating -----------------------------------------------------------------------
+// ---- settings and rating ------------------------------------------------------------------------
 
 // An on/off pair: the "on" button mutes (or switches off), the "off" button unmutes.
 void settingRow(Object* window, const std::string& name, const char* caption, float y,
@@ -289,7 +289,7 @@ void buildRateUs(Object* canvas) {
     rate->onClick.addListener(script, &Script_RateUsScreen::Button_LetsRateClicked);
 }
 
-// ---- item information --------------------------------------------------------------------------
+// ---- item information ---------------------------------------------------------------------------
 
 Object* buildItemInformation(engine::Scene& scene, Object* canvas) {
     Object* panel = placedChild(canvas, kItemInformationName, kTop, {0, -300}, {380, 300});

@@ -144,9 +144,7 @@ class EconomyGame {
     }
 };
 
-// ---- time away
-// -----------------------------------------------------------------------------------
-
+// ---- time away ----------------------------------------------------------------------------------
 struct AwayCase {
     const char* name;
     std::optional<double> away;  // seconds since the last-seen time; none: never stored
@@ -282,9 +280,7 @@ TEST(Economy, AClockSetBackCannotStretchTheDoublerOrTheGift) {
               TestWorld::startTime().addSeconds(kHour));
 }
 
-// ---- the doubler
-// -----------------------------------------------------------------------------------
-
+// ---- the doubler --------------------------------------------------------------------------------
 TEST(Economy, DoublerTickShowsThenCountsDownAndEndsAnyDouble) {
     EconomyGame g;
     g.launchAndSettle();
@@ -373,7 +369,7 @@ TEST(Economy, AClockSetBackDuringTheDoublerVideoStillStopsAtTheFullBar) {
               engine::WallClock::now().addSeconds(8 * kHour));
 }
 
-// ---- the welcome-back offer pays once -------------------------------------------------------
+// ---- the welcome-back offer pays once -----------------------------------------------------------
 
 class WelcomeBack : public ::testing::Test {
   protected:
@@ -460,9 +456,7 @@ TEST_F(WelcomeBack, AVideoEndingUnderAnotherScreenPaysButLeavesThatScreen) {
     EXPECT_EQ(g.top(), ScreenId::Settings);
 }
 
-// ---- gift box
-// ------------------------------------------------------------------------------------
-
+// ---- gift box -----------------------------------------------------------------------------------
 TEST(Economy, GiftBoxLabelAndReadiness) {
     EconomyGame g;
     g.data().setCurrentPlayerLevelIndex(4);  // level 5
@@ -502,7 +496,7 @@ TEST(Economy, GiftBoxLabelAndReadiness) {
     EXPECT_EQ(gift.giftBoxText->text, "FREE");
 }
 
-// ---- starter pack ------------------------------------------------------------------------------
+// ---- starter pack -------------------------------------------------------------------------------
 
 TEST(Economy, StarterPackWindowCountsDownRenewsAndFreezesWhenBought) {
     EconomyGame g;
@@ -538,7 +532,7 @@ TEST(Economy, StarterPackWindowCountsDownRenewsAndFreezesWhenBought) {
     EXPECT_EQ(pack.remainingSeconds, 7200);
 }
 
-// ---- coin labels and pop-ups -----------------------------------------------------------------
+// ---- coin labels and pop-ups --------------------------------------------------------------------
 
 TEST(Economy, CoinLabelsShowTotalsAndPerSecondGreenWhileDoubled) {
     EconomyGame g;
@@ -585,7 +579,7 @@ TEST(Economy, CoinPopUpRisesByTheCellWidthAndRestartsWhenShownAgain) {
     EXPECT_FALSE(popUp.object()->activeSelf());
 }
 
-// ---- settings and rating ---------------------------------------------------------------------
+// ---- settings and rating ------------------------------------------------------------------------
 
 TEST(Economy, SettingsStoreTheirKeysAndReachThePlayers) {
     EconomyGame g;
@@ -648,7 +642,7 @@ TEST(Economy, RateButtonOpensTheStorePageAndRemembersIt) {
     EXPECT_EQ(g.prefs().getInt("RateGame", -1), 1);
 }
 
-// ---- item information ------------------------------------------------------------------------
+// ---- item information ---------------------------------------------------------------------------
 
 TEST(Economy, ItemInformationShowsThePriceFromThreeBelowTheHighestUnit) {
     EconomyGame g;
