@@ -165,7 +165,7 @@ void CvextraTrace::onCreate() {
     }
     object()->keepOnLoad();
     _instance = this;
-    registered_ = true;
+    registered_.on = true;
     ReplaceAppkeyFilter();
     if (kIosPlatform)
         GetVextraTrace().Init(MakeTrackerConfig());
@@ -174,7 +174,7 @@ void CvextraTrace::onCreate() {
 }
 
 void CvextraTrace::onPause(bool paused) {
-    if (!registered_) return;
+    if (!registered_.on) return;
     TrackerBase* trace = mTrace();
     if (!trace) return;
     if (paused) {
@@ -185,8 +185,8 @@ void CvextraTrace::onPause(bool paused) {
 }
 
 void CvextraTrace::onDestroy() {
-    if (!registered_) return;
-    registered_ = false;
+    if (!registered_.on) return;
+    registered_.on = false;
     if (TrackerBase* trace = mTrace(); trace && trace->OnDestroy) trace->OnDestroy();
     engine::releaseInstance(_instance, this);
 }

@@ -76,8 +76,15 @@ class CvextraTrace : public engine::ComponentOf<CvextraTrace> {
     static bool MarkOnce(std::string_view _key, bool isUnique);
     void ReplaceAppkeyFilter();
 
+    // Set while this is the registered front end; a copy (of a template) starts unregistered.
+    struct UncopiedFlag {
+        bool on = false;
+        UncopiedFlag() = default;
+        UncopiedFlag(const UncopiedFlag&) {}
+        UncopiedFlag& operator=(const UncopiedFlag&) { return *this; }
+    };
     static inline engine::Handle<CvextraTrace> _instance;
-    bool registered_ = false;
+    UncopiedFlag registered_;
 };
 
 }  // namespace Corvantis

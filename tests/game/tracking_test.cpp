@@ -294,6 +294,12 @@ TEST(TrackingFrontEnd, AReloadKeepsOneFrontEndOneLibraryObjectAndOneStartPerResu
     EXPECT_TRUE(g.lib->calls.empty()) << "the newcomer sets nothing up and destroys nothing";
     EXPECT_EQ(g.lib->liveObjects, 1);
 
+    // A copy of the kept object goes the same way.
+    g.tw.scene().instantiate(*first->object());
+    g.tw.step();
+    EXPECT_EQ(CvextraTrace::Instance(), first);
+    EXPECT_EQ(g.lib->liveObjects, 1);
+
     g.tw.pause();
     g.tw.resume();
     EXPECT_EQ(g.methods(), (Strings{"stop", "start"}));
