@@ -74,6 +74,8 @@ void addFlags(CLI::App& app, Options& opt) {
     app.add_option("--studio-server", opt.studioServer,
                    "Base address of the studio server (https, path ending in GSrvrsControl/; "
                    "http only for a loopback host), in place of the setting");
+    app.add_flag("--sdk-test-ui", opt.sdkTestUI,
+                 "Show the developer test screen (a button that shows the install channel)");
     addScripted(app, opt, "--press", engine::parsePress,
                 "PATH@S: at run second S, tap the middle of the object at PATH (names from the "
                 "canvas down joined by '/', or one unique name); repeatable");

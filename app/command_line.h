@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     bool realtime = false;
     bool logWindow = false;
+    bool sdkTestUI = false;
     double seconds = -1;  // below 0: until closed or stopped
     std::string dataDir;  // empty: the environment and the defaults
     std::uint64_t seed = 0;

@@ -75,8 +75,8 @@ int run(const Options& opt) {
     bool shotTried = false;
     engine::ScriptedInput script(world, opt.script);
     try {
-        Corvantis::registerGameScene(world,
-                                     Corvantis::GameOptions{opt.logWindow, opt.studioServer});
+        Corvantis::registerGameScene(
+            world, Corvantis::GameOptions{opt.logWindow, opt.studioServer, opt.sdkTestUI});
         if (!world.loadScene(Corvantis::kGameSceneName)) return 1;
 
         engine::FramePacer pacer;

@@ -284,12 +284,14 @@ void Object::destroy(float delaySeconds) {
 
 void Object::keepOnLoad() {
     if (destroyed_) return;
-    Object* root = this;
+    Object* top = this;
+    while (top->parent_) top = top->parent_;
+    // Under a kept root it already survives; moving it out would tear it from that tree.
+    if (top->kept_) return;
     if (parent_) setParent(nullptr);
-    if (root->kept_) return;
-    auto self = scene_->take(root);
+    auto self = scene_->take(this);
     if (!self) return;
-    root->kept_ = true;
+    kept_ = true;
     scene_->kept_.push_back(std::move(self));
     scene_->markTreeChanged();
 }

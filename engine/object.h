@@ -272,7 +272,8 @@ class Object : public Entity {
     RectPlacement& rect() { return rect_; }
     const RectPlacement& rect() const { return rect_; }
 
-    // Survives scene loads (root objects only; a child is moved to the root first).
+    // Survives scene loads (root objects only: a child is moved to the root first, unless its
+    // root already survives, when nothing changes).
     void keepOnLoad();
     bool keptOnLoad() const { return kept_; }
 

@@ -2,6 +2,7 @@
 // The 2D UI model: canvases, canvas groups, images, texts, buttons, toggles, a scroll view and
 // the placement math of rect transforms. Canvas space has its origin at the lower left, y up,
 // in canvas units (the reference size of the root canvas, 540x960 for the portrait game).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,10 @@ struct Sprite {
     std::string label;  // text drawn on a generated badge
     Color color{0.6f, 0.6f, 0.6f, 1};
     int width = 128, height = 128;
+    // A picture decoded at run time (see engine/picture.h): width x height RGBA rows, top row
+    // first, and an id unique to this picture; null for file and badge sprites.
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+    std::uint64_t pictureId = 0;
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 SpriteRef makeSprite(std::string name, std::string label = {}, Color color = {0.6f, 0.6f, 0.6f, 1});

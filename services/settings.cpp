@@ -1,5 +1,7 @@
 #include "services/settings.h"
 
+#include "services/notifications.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -166,6 +168,8 @@ void installSimulations(engine::World& world, const ServiceSettings& settings,
     world.service<AnalyticsSlot>().install(std::make_shared<AnalyticsSimulation>(
         dataDir / kAnalyticsEventFile, settings.eventFileCap, settings.analyticsStatus, delay));
     world.service<SharingSlot>().install(std::make_shared<ClipboardShare>(world));
+    world.service<NotificationSlot>().install(
+        std::make_shared<DesktopNotifications>(world, "Corvantis"));
 }
 
 }  // namespace services

@@ -253,6 +253,7 @@ SDL_Surface* SdlDrawer::makeBadge(const Sprite& sprite) {
 }
 
 SDL_Texture* SdlDrawer::spriteTexture(const Sprite& sprite, int* w, int* h) {
+    if (sprite.pixels) return pictureTexture(sprite, w, h);
     std::string key = "s" + sprite.name + "|" + sprite.label + "|" + colorKey(sprite.color) + "|" +
                       std::to_string(sprite.width) + "x" + std::to_string(sprite.height);
     auto it = cache_.find(key);
@@ -267,6 +268,31 @@ SDL_Texture* SdlDrawer::spriteTexture(const Sprite& sprite, int* w, int* h) {
         }
         if (!s) s = makeBadge(sprite);
         if (s) fillFromSurface(c, s);
+        it = cache_.emplace(std::move(key), c).first;
+    }
+    it->second.lastUsed = frame_;
+    if (w) *w = it->second.w;
+    if (h) *h = it->second.h;
+    return it->second.texture;
+}
+
+SDL_Texture* SdlDrawer::pictureTexture(const Sprite& sprite, int* w, int* h) {
+    std::string key = "p" + std::to_string(sprite.pictureId);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Cached c;
+        const auto expected =
+            static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+        SDL_Surface* s = nullptr;
+        if (sprite.width > 0 && sprite.height > 0 && sprite.pixels->size() == expected)
+            s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(sprite.pixels->data()),
+                                                   sprite.width, sprite.height, 32,
+                                                   sprite.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (s) {
+            fillFromSurface(c, s);
+        } else if ((s = makeBadge(sprite))) {
+            fillFromSurface(c, s);
+        }
         it = cache_.emplace(std::move(key), c).first;
     }
     it->second.lastUsed = frame_;

@@ -48,6 +48,8 @@ class SdlDrawer {
 
     // The texture of a sprite: its PNG under content/ or a generated badge. Cached.
     SDL_Texture* spriteTexture(const Sprite& sprite, int* w = nullptr, int* h = nullptr);
+    // A decoded picture's pixels, cached under its picture id.
+    SDL_Texture* pictureTexture(const Sprite& sprite, int* w, int* h);
 
   private:
     struct Cached {

@@ -13,6 +13,7 @@
 #include "game/scene/hub_scene.h"
 #include "game/scene/levels_scene.h"
 #include "game/scene/log_window_scene.h"
+#include "game/scene/promo_scene.h"
 #include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
 #include "game/scene/tracking_scene.h"
@@ -49,6 +50,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildTracking(scene);
         buildEconomy(scene, canvas);
         buildStudioHub(scene, options);
+        buildPromo(scene, canvas, options);
         // Last on the canvas: its panels draw above everything.
         buildTutorial(scene, canvas);
         buildLogWindow(canvas, options.logWindow);

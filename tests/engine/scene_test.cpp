@@ -318,6 +318,33 @@ TEST(Lifecycle, ReloadKeepsPendingStartsOfKeptObjects) {
               (Lines{"overlay.create", "overlay.enable", "overlay.start", "overlay.update"}));
 }
 
+TEST(Lifecycle, KeepingAChildMovesItToTheRootUnlessItsRootIsKept) {
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* hub = s.createObject("hub");
+        hub->keepOnLoad();
+        hub->createChild("canvas")->createChild("banner");
+        s.createObject("plain")->createChild("child");
+    });
+    Object* hub = tw.scene().find("hub");
+    Object* canvas = hub->findChild("canvas");
+    canvas->findChild("banner")->keepOnLoad();
+    canvas->keepOnLoad();
+    EXPECT_EQ(canvas->parent(), hub) << "it stays in the kept tree";
+    EXPECT_EQ(tw.scene().keptRoots().size(), 1u);
+
+    Object* child = tw.scene().find("plain")->findChild("child");
+    child->keepOnLoad();
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_TRUE(child->keptOnLoad());
+
+    tw.load([](Scene& s) { s.createObject("next"); });
+    ASSERT_NE(tw.scene().find("hub"), nullptr);
+    EXPECT_NE(tw.scene().find("hub")->findChild("canvas")->findChild("banner"), nullptr);
+    EXPECT_NE(tw.scene().find("child"), nullptr);
+    EXPECT_EQ(tw.scene().find("plain"), nullptr);
+}
+
 TEST(Lifecycle, ObjectsKeptWhileBuildingGetTheirHooks) {
     g_log.clear();
     TestWorld tw;

@@ -1,0 +1,14 @@
+#pragma once
+// The studio's small service components in the game scene: the local notifications and, when
+// asked for, the developer test screen.
+#include "engine/scene.h"
+
+namespace Corvantis {
+
+struct GameOptions;
+
+inline constexpr const char* kSdkTestUIName = "SDKTestUI";
+
+void buildPromo(engine::Scene& scene, engine::Object* canvas, const GameOptions& options);
+
+}  // namespace Corvantis
