@@ -76,7 +76,7 @@ int run(const Options& opt) {
     engine::ScriptedInput script(world, opt.script);
     try {
         Corvantis::registerGameScene(
-            world, Corvantis::GameOptions{opt.logWindow, opt.studioServer, opt.sdkTestUI});
+            world, Corvantis::GameOptions{opt.logWindow, opt.sdkTestUI, opt.studioServer});
         if (!world.loadScene(Corvantis::kGameSceneName)) return 1;
 
         engine::FramePacer pacer;

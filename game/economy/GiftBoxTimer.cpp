@@ -61,7 +61,7 @@ void GiftBoxTimer::CheckTimer() {
 void GiftBoxTimer::ResetTimer() {
     targetDateTime = engine::WallClock::now().addSeconds(kWaitSeconds);
     engine::prefs().setString(kGiftBoxTimeKey, targetDateTime.toText());
-    if (TKNotificationsManager* n = TKNotificationsManager::instance.get())
+    if (TKNotificationsManager* n = TKNotificationsManager::Instance.get())
         n->SetLocalNotification(kReadyNotification);
     giftAvailable = false;
     CheckTimer();

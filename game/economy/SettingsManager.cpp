@@ -117,7 +117,7 @@ void SettingsManager::Button_ToggleNotification() {
     if (!toggle) return;
     setLOCALNOTIFICATION(toggle->isOn());
     if (toggle->isOn()) return;
-    if (TKNotificationsManager* n = TKNotificationsManager::instance.get())
+    if (TKNotificationsManager* n = TKNotificationsManager::Instance.get())
         for (int id : kCancelledNotifications) n->ResetLocalNotification(id);
 }
 

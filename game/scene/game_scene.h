@@ -8,8 +8,8 @@ namespace Corvantis {
 
 struct GameOptions {
     bool logWindow = false;    // show the on-screen log list
-    std::string studioServer;  // in place of the studio server of the settings when set
     bool sdkTestUI = false;    // show the developer test screen
+    std::string studioServer;  // in place of the studio server of the settings when set
 };
 
 inline constexpr const char* kGameSceneName = "Game";

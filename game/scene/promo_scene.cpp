@@ -13,10 +13,9 @@ void buildSdkTestUI(engine::Object* canvas) {
     engine::Object* root = kit::stretchedChild(canvas, kSdkTestUIName);
     auto* ui = root->addComponent<SDKTestUI>();
     const float top = SDKTestUI::kY + SDKTestUI::kHeight + 20;
-    engine::Text* label =
-        kit::addText(root, "Text_Channel", "", kit::kTopLeft,
-                     {SDKTestUI::kX + SDKTestUI::kWidth / 2, -(top + 30)},
-                     {SDKTestUI::kWidth, 60}, 28, kit::kDarkText);
+    engine::Text* label = kit::addText(root, "Text_Channel", "", kit::kTopLeft,
+                                       {SDKTestUI::kX + SDKTestUI::kWidth / 2, -(top + 30)},
+                                       {SDKTestUI::kWidth, 60}, 28, kit::kDarkText);
     ui->mText = label;
 }
 

@@ -469,7 +469,7 @@ TEST(Economy, GiftBoxLabelAndReadiness) {
 
     gift.ResetTimer();
     EXPECT_FALSE(gift.giftAvailable);
-    EXPECT_EQ(TKNotificationsManager::instance->requested, std::vector<int>{23});
+    EXPECT_EQ(g.tw.notifications().requestedIds(), std::vector<int>{23});
     std::vector<std::string> labels;
     for (int i = 0; i < 15; ++i) {
         g.tw.run(1.0f);
@@ -608,7 +608,7 @@ TEST(Economy, SettingsStoreTheirKeysAndReachThePlayers) {
     EXPECT_EQ(p.getInt("VIBRATION", -1), 0);
     EXPECT_TRUE(s.vibrationOFF_Button->activeSelf());
 
-    auto& cancelled = TKNotificationsManager::instance->cancelled;
+    auto& cancelled = g.tw.notifications().cancelled;
     g.press(ScreenId::Settings, "Toggle_Notifications");
     EXPECT_EQ(p.getInt("LOCALNOTIFICATION", -1), 0);
     EXPECT_EQ(cancelled, (std::vector<int>{20, 21, 22}));

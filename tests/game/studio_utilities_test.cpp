@@ -1,13 +1,18 @@
-// The studio's small service pieces: the mediation keys, tween replay and the test screen.
+// The studio's small service pieces: the mediation keys, tween replay, the test screen and the
+// local notifications.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "engine/input.h"
 #include "engine/java_bridge.h"
 #include "game/ads/AdMediationKeys.h"
 #include "game/ads/SDKTestUI.h"
+#include "game/ads/TKNotificationsManager.h"
 #include "game/ads/TKResetAndPlayComponents.h"
+#include "game/economy/SettingsManager.h"
+#include "game/screens/TutorialManager.h"
 #include "game/tracking/CvextraTrace.h"
 #include "services/track_library.h"
 #include "support/test_world.h"
@@ -198,4 +203,102 @@ TEST(SdkTestScreen, WithoutTheFrontEndTheLabelEmpties) {
     s.tw.click({300, 760});
     EXPECT_EQ(s.label->text, "");
     engine::Console::endCapture();
+}
+
+// ---- local notifications ------------------------------------------------------------------------
+
+namespace {
+
+// The notification component with the tutorial and settings managers it reads; the settings
+// manager's first-run write of the switch is already behind the player, so the switch key is
+// whatever the case sets.
+struct NotificationGame {
+    TestWorld tw;
+    engine::Prefs& p = tw.prefs();
+
+    void load(bool withSettings = true) {
+        p.setInt("SetLocalNotificationOnStart", 1);
+        TutorialManager::setTUT_1_COMPLETE(true);
+        TutorialManager::setTUT_2_COMPLETE(true);
+        tw.load([withSettings](engine::Scene& scene) {
+            scene.createObject("TutorialManager")->addComponent<TutorialManager>();
+            if (withSettings)
+                scene.createObject("SettingsManager")->addComponent<SettingsManager>();
+            scene.createObject("TKNotificationsManager")->addComponent<TKNotificationsManager>();
+        });
+        tw.step();
+        engine::Console::clearCaptured();
+    }
+    size_t pauseLines() const { return engine::Console::count("Application pause called"); }
+};
+
+}  // namespace
+
+TEST(LocalNotifications, PauseAndResumeTouchOnlyTheSwitchKey) {
+    struct Case {
+        const char* what;
+        bool tut1, paused;
+        std::optional<int> keyBefore, keyAfter;
+    };
+    const Case cases[] = {
+        {"part 1 done, key missing: created as on", true, true, std::nullopt, 1},
+        {"part 1 done, key off: stays off", true, true, 0, 0},
+        {"part 1 done, key on: stays on", true, true, 1, 1},
+        {"part 1 not done: only the line", false, true, std::nullopt, std::nullopt},
+        {"resume: only the line", true, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        NotificationGame g;
+        g.load();
+        if (c.keyBefore)
+            g.p.setInt("LOCALNOTIFICATION", *c.keyBefore);
+        else
+            g.p.deleteKey("LOCALNOTIFICATION");
+        if (!c.tut1) g.p.deleteKey(TutorialManager::kTut1Key);
+        if (c.paused)
+            g.tw.pause();
+        else
+            g.tw.resume();
+        EXPECT_EQ(g.pauseLines(), 1u) << c.what;
+        std::optional<int> after;
+        if (g.p.hasKey("LOCALNOTIFICATION")) after = g.p.getInt("LOCALNOTIFICATION", -1);
+        EXPECT_EQ(after, c.keyAfter) << c.what;
+        EXPECT_TRUE(g.tw.notifications().requests.empty())
+            << c.what << ": the pause asks carry no id";
+    }
+}
+
+TEST(LocalNotifications, TheGiftBoxIsScheduledOnlyPastPartOneWithTheSwitchOn) {
+    NotificationGame g;
+    g.load();
+    auto& fake = g.tw.notifications();
+    TKNotificationsManager& n = *TKNotificationsManager::Instance;
+
+    n.SetLocalNotification(23);
+    ASSERT_EQ(fake.requests.size(), 1u);
+    const auto& r = fake.requests[0];
+    EXPECT_EQ(r.id, 23);
+    EXPECT_EQ(r.channel, "TKDefaultChannel");
+    EXPECT_EQ(r.title, "Plants");
+    EXPECT_NE(r.body.find("Crates"), std::string::npos);
+    EXPECT_DOUBLE_EQ(r.delaySeconds, 3600) << "the gift box's wait when no timer runs";
+
+    n.ResetLocalNotification(23);
+    EXPECT_TRUE(fake.pending.empty());
+
+    g.p.setInt("LOCALNOTIFICATION", 0);
+    n.SetLocalNotification(23);
+    g.p.setInt("LOCALNOTIFICATION", 1);
+    g.p.deleteKey(TutorialManager::kTut1Key);
+    n.SetLocalNotification(23);
+    EXPECT_EQ(fake.requests.size(), 1u) << "switched off, then before part 1: nothing asked";
+}
+
+TEST(LocalNotifications, WithoutTheSettingsManagerNothingHappens) {
+    NotificationGame g;
+    g.load(false);
+    g.p.deleteKey("LOCALNOTIFICATION");
+    TKNotificationsManager::Instance->SetLocalNotification(23);
+    EXPECT_FALSE(g.p.hasKey("LOCALNOTIFICATION"));
+    EXPECT_TRUE(g.tw.notifications().requests.empty());
 }

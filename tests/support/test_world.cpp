@@ -9,6 +9,8 @@ TestWorld::TestWorld(std::uint64_t seed) {
     engine::Audio::reset();
     world_ = std::make_unique<engine::World>();
     ads_ = services::FakeAds::installInto(*world_);
+    notifications_ = std::make_shared<services::NotificationFake>();
+    world_->service<services::NotificationSlot>().install(notifications_);
 }
 
 TestWorld::~TestWorld() {
