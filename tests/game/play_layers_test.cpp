@@ -126,7 +126,7 @@ TEST(PlayLayers, BoardBurstsDrawUnderADialogOpenedOverThemAndTheFlightAbove) {
 }
 
 TEST(PlayLayers, TheLogWindowDrawsOverTheMenuAndUnderEveryOtherScreen) {
-    GameScene game(GameOptions{.logWindow = true, .studioServer = {}});
+    GameScene game(GameOptions{.logWindow = true, .sdkTestUI = false, .studioServer = {}});
     ASSERT_TRUE(game.loaded);
     Object* window = game.tw.scene().find(GameLog::kWindowName);
     ASSERT_NE(window, nullptr);

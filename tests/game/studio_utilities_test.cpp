@@ -75,6 +75,17 @@ TEST(MediationKeys, FortyTwoKeysCarryFortyDistinctTexts) {
 
 namespace {
 
+// A tween that notes each value it applies, so the order of resets shows.
+template <class T>
+struct Noted : T {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void apply(float e) override {
+        if (log) log->push_back(name);
+        T::apply(e);
+    }
+};
+
 // A panel with one tween of each kind, two scale tweens, and a replay component listing them;
 // the panel starts inactive, as a pop-up does. Every tween's start is logged with its name.
 struct ReplayPanel {
@@ -85,7 +96,9 @@ struct ReplayPanel {
             auto* replay = panel->addComponent<TKResetAndPlayComponents>();
             auto add = [&]<class T>(const char* name, std::vector<engine::Handle<T>>& list) {
                 engine::Object* o = panel->createChild(name);
-                T* t = o->addComponent<T>();
+                auto* t = o->addComponent<Noted<T>>();
+                t->log = &applied;
+                t->name = name;
                 t->duration = 1;
                 t->playOnEnable = false;
                 list.emplace_back(t);
@@ -105,6 +118,7 @@ struct ReplayPanel {
     engine::Object* panel = nullptr;
     std::vector<engine::Handle<engine::UiTween>> tweens;
     std::vector<std::string> names;
+    std::vector<std::string> applied;
 };
 
 }  // namespace
@@ -129,15 +143,10 @@ TEST(TweenReplay, EveryEnableRestartsEachTweenFromItsBeginning) {
 TEST(TweenReplay, ResetsAndPlaysInScalePositionRotationAlphaOrder) {
     TestWorld tw;
     ReplayPanel p(tw);
-    // A tween that reaches its end calls back; make each finish at once and log the order.
-    std::vector<std::string> finished;
-    for (size_t i = 0; i < p.tweens.size(); ++i) {
-        p.tweens[i]->duration = 0.01f;
-        p.tweens[i]->addOnFinished([&finished, name = p.names[i]] { finished.push_back(name); });
-    }
+    p.applied.clear();
     p.panel->setActive(true);
-    tw.step(2);
-    EXPECT_EQ(finished,
+    ASSERT_GE(p.applied.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(p.applied.begin(), p.applied.begin() + 5),
               (std::vector<std::string>{"scale1", "scale2", "position", "rotation", "alpha"}));
 }
 
