@@ -99,6 +99,11 @@ void addFlags(CLI::App& app, Options& opt) {
                 return probe.apply(text, &why) ? "" : why;
             },
             ""));
+    app.add_option("--ads", opt.ads,
+                   "Fill mode of the simulated ad services, overriding content/ads.json: fill "
+                   "(ads load), nofill (none to show), fail (load errors, no offer wall), slow "
+                   "(ads load after a long delay)")
+        ->check(CLI::IsMember({"fill", "nofill", "fail", "slow"}));
     app.callback([&opt, seed] { opt.seeded = seed->count() > 0; });
 }
 

@@ -21,8 +21,9 @@ struct Options {
     double at = 0;
     std::vector<engine::ScriptedAction> script;  // --press, --tap and --drag, as given
     std::string statusJson;
-    std::string services;  // outcomes of the outside services, e.g. "library=missing"
+    std::string services;      // outcomes of the outside services, e.g. "library=missing"
     std::string studioServer;  // empty: the studio server of the settings
+    std::string ads;           // fill mode of every simulated ad service; empty: content/ads.json
 
     // The run ends by itself (a time limit or a screenshot); headless, such a run goes as fast
     // as it can, any other follows the real clock.

@@ -23,6 +23,7 @@
 #include "game/ads/StudioSettings.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/run_status.h"
+#include "services/ads/ad_services.h"
 #include "services/settings.h"
 
 namespace {
@@ -60,6 +61,8 @@ int run(const Options& opt) {
     if (std::string why; !opt.services.empty() && !serviceSettings.apply(opt.services, &why))
         engine::Console::warning("--services: " + why);
     services::installSimulations(world, serviceSettings, platform.dataDir());
+    if (auto fill = services::parseAdFill(opt.ads))
+        world.service<services::AdServices>().overrideFill(*fill);
 
     std::unique_ptr<engine::SdlWindow> window;
     if (!opt.headless) {

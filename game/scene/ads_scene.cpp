@@ -8,6 +8,10 @@
 #include "game/ads/TKChartboostImplementation.h"
 #include "game/ads/TKEngineAdsImplementation.h"
 #include "game/ads/TKVungleImplementation.h"
+#include "game/scene/scene_kit.h"
+#include "game/scene/screens_scene.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/Screen.h"
 
 namespace Corvantis {
 
@@ -81,6 +85,16 @@ void buildAds(engine::Scene& scene) {
     facade->OfferWallPlacementID = f.OfferWallPlacementID;
     facade->storeDetailsHost = f.storeDetailsHost;
     buildAdNetworks(scene, content);
+}
+
+void buildOfferWallButton(engine::Object* canvas) {
+    engine::Object* menu = findPanel(canvas, ScreenId::MainMenu);
+    if (!menu) return;
+    engine::Button* button = kit::addButton(menu, "Button_OfferWall", "OFFERS", kit::kBottomRight,
+                                            {-58, 142}, {96, 52}, {0.55f, 0.35f, 0.8f, 1}, 18);
+    button->onClick.addListener([] {
+        if (GUIManager* gui = GUIManager::Instance()) gui->ShowTapjoyOfferwall();
+    });
 }
 
 }  // namespace Corvantis

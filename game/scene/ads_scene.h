@@ -11,5 +11,7 @@ inline constexpr const char* kAdNetworksObject = "TKUtilities";
 // Adds the adapters' kept object unless an earlier load already keeps one.
 void buildAdNetworks(engine::Scene& scene, const AdsContent& content);
 void buildAds(engine::Scene& scene);
+// The main menu's offer-wall button (after the screens exist).
+void buildOfferWallButton(engine::Object* canvas);
 
 }  // namespace Corvantis

@@ -42,6 +42,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildBoard(scene, canvas, loadBoardContent());
         // Screens draw over the board, so they come after it.
         buildScreens(canvas);
+        buildOfferWallButton(canvas);
         buildAchievements(scene, canvas);
         buildCrates(scene, canvas);
         buildLevels(scene, canvas);

@@ -76,6 +76,20 @@ void AdServices::install(std::unique_ptr<OfferWall> offerWall) {
     offerWall_ = std::move(offerWall);
 }
 
+void AdServices::useSimulations() {
+    network_.reset();
+    vendor_.reset();
+    offerWall_.reset();
+}
+
+bool AdServices::fullScreenAdShowing() const {
+    return sim_ && simState(*sim_).fullScreenShowing;
+}
+
+bool AdServices::bannerShowing() const {
+    return sim_ && simState(*sim_).bannerVisible;
+}
+
 const SimCore* AdServices::runningSimulation() const {
     return sim_.get();
 }

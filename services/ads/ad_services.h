@@ -58,6 +58,12 @@ class AdServices {
     void overrideFill(AdFill fill);
     const AdSimSettings& settings() const { return settings_; }
 
+    // Drops installed services: the next use of each makes its simulation.
+    void useSimulations();
+    // True while a simulated full-screen ad shows; the simulated banner's visibility.
+    bool fullScreenAdShowing() const;
+    bool bannerShowing() const;
+
     // Tests put their fakes in place before anything asks for a service.
     void install(std::unique_ptr<AdNetwork> network);
     void install(std::unique_ptr<VendorAds> vendor);
