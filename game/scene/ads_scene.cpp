@@ -90,8 +90,9 @@ void buildAds(engine::Scene& scene) {
 void buildOfferWallButton(engine::Object* canvas) {
     engine::Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
-    engine::Button* button = kit::addButton(menu, "Button_OfferWall", "OFFERS", kit::kBottomRight,
-                                            {-58, 142}, {96, 52}, {0.55f, 0.35f, 0.8f, 1}, 18);
+    // Top right, clear of the level badge and of the board.
+    engine::Button* button = kit::addButton(menu, "Button_OfferWall", "OFFERS", kit::kTopRight,
+                                            {-74, -52}, {116, 56}, {0.55f, 0.35f, 0.8f, 1}, 20);
     button->onClick.addListener([] {
         if (GUIManager* gui = GUIManager::Instance()) gui->ShowTapjoyOfferwall();
     });
