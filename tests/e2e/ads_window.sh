@@ -55,6 +55,7 @@ mkdir -p "$work/save"
 sql "$work/save" "
     INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
         ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('TotalFills', 0, 0),
+        ('USERCONSENT', 0, 1),
         ('highestUnitUnlockedCorvantisProgress', 0, 8),
         ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 8),
         ('slotTypeSlot_01', 0, 1), ('slotUnitIDSlot_01', 0, 8);"

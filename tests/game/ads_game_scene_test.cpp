@@ -35,6 +35,7 @@ struct Game {
         g.completeTutorial();
         g.emptyBoard();
         g.prefs().setInt("TotalFills", 0);
+        g.prefs().setInt("USERCONSENT", 1);  // answered in an earlier run: no consent pop-up
         registerGameScene(g.tw.world(), GameOptions{});
         EXPECT_TRUE(g.tw.world().loadScene(kGameSceneName));
         g.analytics->answer(services::DependencyStatus::Available);
