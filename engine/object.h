@@ -23,6 +23,7 @@ class Object;
 class Component;
 class World;
 class Routine;
+class Scheduler;
 
 // Base of everything a handle can point at. Every entity gets a fresh id, copies included.
 class Entity {
@@ -150,6 +151,7 @@ class Component : public Entity {
     friend class Object;
     friend class Scene;
     friend class World;
+    friend class Scheduler;
     void refreshLive();
     Object* object_ = nullptr;
     bool enabled_ = true;
@@ -158,6 +160,9 @@ class Component : public Entity {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool listed_ = false;             // in the world's update list
+    std::uint64_t listedInPass_ = 0;  // listed during that update pass: waits for the next
+    int tasks_ = 0;                   // routines and scheduled calls not yet ended
 };
 
 // The component as a T, or null. Lookups by type run every frame (slot kinds, pieces), and a
@@ -301,6 +306,7 @@ class Object : public Entity {
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool kept_ = false;
+    int updaters_ = 0;  // listed components in this subtree
 };
 
 template <class T>
