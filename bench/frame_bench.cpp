@@ -1,17 +1,27 @@
-// One frame of the game scene with a full board, against one frame of a scene that holds the
-// same number of objects and nothing else:
+// The game scene's frame on a full board, over ten minutes of play at 60 frames a second:
 //   - the game scene with all 40 slots in use, each holding a paying unit piece, the tutorial
 //     done, the crate spawner's per-frame timer and the automatic-merge pass (bought time, so its
 //     label counts down too) running; the units are pairwise different apart from five of the
 //     last level, which never merge, so the board stays full and every automatic-merge pass scans
 //     the whole board;
-//   - a scene of as many bare objects.
-// Both run in one process; the main prints the ratio and the full-board frame in microseconds
-// against 1% of a 60 fps frame.
-#include <benchmark/benchmark.h>
-
+//   - the same scene with its hooks doing nothing: the same tree with the same activation, each
+//     component replaced by one without hooks that asks for updates when the original does. The
+//     difference is the game's own work; what remains is the engine's.
+// Each ten-minute run times every frame (the automatic-merge frames included) and gives the
+// median, the 99th percentile and the worst frame; the runs alternate between the two scenes
+// over several rounds (--rounds=N, default 5) and the medians over the rounds are printed.
+//
+//   bench_frame_bench [--rounds=N]
+//   bench_frame_bench --write-save DIR   writes the full-board save to DIR/prefs.sqlite
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/bench_report.h"
 #include "engine/console.h"
@@ -24,21 +34,19 @@
 #include "game/board/Slot.h"
 #include "game/board/SlotData.h"
 #include "game/board/Unit.h"
-#include "game/scene/achievements_scene.h"
-#include "game/scene/board_scene.h"
-#include "game/scene/crates_scene.h"
-#include "game/scene/effects_scene.h"
 #include "game/scene/game_scene.h"
-#include "game/scene/levels_scene.h"
-#include "game/scene/screens_scene.h"
 #include "game/screens/TutorialManager.h"
 
 namespace {
 
 using namespace Corvantis;
+using Clock = std::chrono::steady_clock;
 
 constexpr float kFrame = 1.0f / 60;
-constexpr double kBudgetUs = 1e6 / 60 / 100;  // 1% of a 60 fps frame
+constexpr int kRunFrames = 10 * 60 * 60;  // ten minutes
+constexpr double kFrameUs = 1e6 / 60;
+constexpr double kMedianTargetUs = 2.5;
+constexpr double kWorstTargetUs = 16.7;
 
 // The saved state of a returning player with a full board.
 void saveFullBoard(const BoardContent& content) {
@@ -54,96 +62,130 @@ void saveFullBoard(const BoardContent& content) {
     }
 }
 
-int countObjects(const engine::Scene& scene) {
-    int n = 0;
-    scene.forEach([&](engine::Object&) { ++n; });
-    return n;
-}
-
-struct FullBoard {
+struct GameBoard {
     engine::World world;
-    const char* sceneUsed = "game";
     int objects = 0;
+    int components = 0;
+    int pieces = 0;
 
-    FullBoard() {
-        const BoardContent& content = loadBoardContent();
-        saveFullBoard(content);
+    GameBoard() {
+        saveFullBoard(loadBoardContent());
         registerGameScene(world, GameOptions{});
         world.loadScene(kGameSceneName);
-        if (!BoxManager::instance) {
-            // The game scene is assembled part by part; until the crate spawner is part of it,
-            // the same parts are put together here.
-            sceneUsed = "game parts (the game scene has no crate spawner yet)";
-            world.loadScene("BenchGame", [&](engine::Scene& s) {
-                buildSceneRoot(s, GameOptions{});
-                engine::Object* canvas = s.find("Canvas");
-                buildBoard(s, canvas, content);
-                buildScreens(canvas);
-                buildEffects(s, canvas);
-                buildCrates(s, canvas);
-                buildLevels(s, canvas);
-                buildAchievements(s, canvas);
-            });
-        }
         world.step(kFrame);
         if (DataProvider* data = DataProvider::instance.get()) data->audoMergeSecond = 1e9f;
         // Past the start-up waits (free-slot check, rescue, first automatic-merge pass) and the
         // first payments, so the frames measured are ordinary ones.
         for (int i = 0; i < 5 * 60; ++i) world.step(kFrame);
-        objects = countObjects(world.scene());
+        world.scene().forEach([&](engine::Object& o) {
+            ++objects;
+            components += static_cast<int>(o.components().size());
+        });
+        for (auto* s : world.scene().findComponents<Slot>())
+            if (s->type() == SlotType::Unit) ++pieces;
     }
 };
 
-FullBoard& fullBoard() {
-    static FullBoard b;
-    return b;
-}
+// A component with no hooks at all.
+struct Idle : engine::ComponentOf<Idle> {};
 
-void BM_FullBoardFrame(benchmark::State& state) {
-    FullBoard& b = fullBoard();
-    b.world.makeCurrent();
-    for (auto _ : state) b.world.step(kFrame);
-    int pieces = 0;
-    for (auto& h : b.world.scene().findComponents<Slot>())
-        if (h->type() == SlotType::Unit) ++pieces;
-    state.counters["pieces"] = pieces;
-    state.counters["objects"] = b.objects;
-}
-BENCHMARK(BM_FullBoardFrame);
-
-void BM_EmptyFrame(benchmark::State& state) {
-    const int objects = fullBoard().objects;
+// The same tree as the game scene, every component replaced by an idle one.
+struct IdleMirror {
     engine::World world;
-    world.loadScene("Empty", [&](engine::Scene& s) {
-        // Shaped like a UI: parents of up to a hundred children each.
-        engine::Object* parent = nullptr;
-        for (int i = 0; i < objects; ++i) {
-            if (i % 100 == 0)
-                parent = s.createObject("parent");
-            else
-                parent->createChild("child");
+
+    explicit IdleMirror(const engine::Scene& original) {
+        world.loadScene("IdleMirror", [&](engine::Scene& s) {
+            for (auto* list : {&original.roots(), &original.keptRoots()})
+                for (auto& r : *list) copy(s, *r, nullptr);
+        });
+        world.step(kFrame);
+    }
+    static void copy(engine::Scene& s, const engine::Object& from, engine::Object* parent) {
+        engine::Object* to = s.createObject(from.name(), parent);
+        to->setActive(from.activeSelf());
+        for (auto& c : from.components()) {
+            Idle* idle = to->addComponent<Idle>();
+            idle->wantsUpdate = c->wantsUpdate;
+            idle->setEnabled(c->enabled());
         }
-    });
-    world.step(kFrame);
-    for (auto _ : state) world.step(kFrame);
-    state.counters["objects"] = countObjects(world.scene());
+        for (size_t i = 0; i < from.childCount(); ++i) copy(s, *from.child(i), to);
+    }
+};
+
+struct RunStats {
+    double median, p99, worst;  // microseconds
+};
+
+RunStats tenMinutes(engine::World& world) {
+    world.makeCurrent();
+    std::vector<double> us(kRunFrames);
+    for (int i = 0; i < kRunFrames; ++i) {
+        const auto t0 = Clock::now();
+        world.step(kFrame);
+        us[static_cast<size_t>(i)] =
+            std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[us.size() * 99 / 100], us.back()};
 }
-BENCHMARK(BM_EmptyFrame);
+
+int writeSave(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    engine::World world;
+    if (!world.prefs().open(dir / "prefs.sqlite")) return 1;
+    saveFullBoard(loadBoardContent());
+    if (!world.prefs().save()) return 1;
+    std::printf("wrote the full-board save to %s\n", (dir / "prefs.sqlite").c_str());
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        } else if (std::strcmp(argv[i], "--write-save") == 0 && i + 1 < argc) {
+            return writeSave(argv[i + 1]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--rounds=N] | --write-save DIR\n", argv[0]);
+            return 2;
+        }
+    }
     engine::Console::beginCapture();  // the scene's load lines are not the benchmark's output
-    bench::TimeCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto game = std::make_unique<GameBoard>();
+    auto idle = std::make_unique<IdleMirror>(game->world.scene());
+    std::vector<double> gm, gp, gw, im, ip, iw, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        // Alternate which goes first, so neither gains from the order.
+        RunStats g{}, i{};
+        if (r % 2) {
+            i = tenMinutes(idle->world);
+            g = tenMinutes(game->world);
+        } else {
+            g = tenMinutes(game->world);
+            i = tenMinutes(idle->world);
+        }
+        gm.push_back(g.median), gp.push_back(g.p99), gw.push_back(g.worst);
+        im.push_back(i.median), ip.push_back(i.p99), iw.push_back(i.worst);
+        ratios.push_back(i.median > 0 ? g.median / i.median : 0);
+    }
     engine::Console::endCapture();
-    const auto times = bench::latestPair(collector, "BM_FullBoardFrame", "BM_EmptyFrame");
-    if (!times) return 1;
-    const double fullUs = times->ours / 1000;
-    std::printf("scene: %s, %d objects\n", fullBoard().sceneUsed, fullBoard().objects);
-    std::printf("ratio full_board_frame/empty_frame: %.2f\n", times->ratio());
-    std::printf("full_board_frame_us: %.2f (budget 1%%: %.1f)\n", fullUs, kBudgetUs);
-    benchmark::Shutdown();
+    const double median = bench::median(gm), worst = bench::median(gw);
+    std::printf("full board: %d objects, %d components, %d pieces; %d rounds of %d frames\n",
+                game->objects, game->components, game->pieces, rounds, kRunFrames);
+    std::printf("full_board_frame_us: median %.2f, p99 %.2f, worst %.2f (medians over rounds)\n",
+                median, bench::median(gp), worst);
+    std::printf("idle_hooks_frame_us: median %.2f, p99 %.2f, worst %.2f\n", bench::median(im),
+                bench::median(ip), bench::median(iw));
+    std::printf("ratio full_board/idle_hooks (median frames): %.2f\n", bench::median(ratios));
+    std::printf("full board median %.4f%% of a 60 fps frame (target <= %.1f us)%s\n",
+                median / kFrameUs * 100, kMedianTargetUs,
+                median <= kMedianTargetUs ? "" : ", MISSED");
+    std::printf("full board worst %.4f%% of a 60 fps frame (target < %.1f us)%s\n",
+                worst / kFrameUs * 100, kWorstTargetUs, worst < kWorstTargetUs ? "" : ", MISSED");
+    std::printf("headless speed from the median frame: %.0fx real time\n", kFrameUs / median);
     return 0;
 }

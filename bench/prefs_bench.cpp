@@ -1,10 +1,12 @@
 // The preference store against the bare structures it stands for:
-//   - getInt / setInt / getString against a bare std::unordered_map<std::string, ...> holding
-//     the same 1,000 keys, read and written in the same shuffled order (target: within 2x);
-//   - save() of a 1,000-key store with 100 changed keys against a raw SQLite transaction that
-//     writes the same 100 rows through one prepared statement into an equivalent table, with the
-//     same pragmas and the same checkpoint after it (target: within 1.2x). The prefs side also
-//     pays for its 100 setInt calls.
+//   - getInt / setInt / getString against a bare
+//     std::unordered_map<std::string, std::variant<int, float, std::string>> holding the same
+//     1,000 keys of about 30 characters, read and written in the same shuffled order (target:
+//     within 1.5x);
+//   - save() of the whole 1,000-key store with every key changed against a raw SQLite
+//     transaction that upserts the same 1,000 rows through one prepared statement into an
+//     equivalent table, with the same pragmas and the same checkpoint after it (target: within
+//     1.1x). The prefs side also pays for its 1,000 setInt calls.
 // The main runs each pair alternately over several rounds, then prints one "ratio A/B: x" line
 // per pair (the median of the rounds' ratios) and how many allocations a get makes.
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "bench/bench_report.h"
@@ -49,17 +52,20 @@ std::atomic<long long> g_allocations{0};
 namespace {
 
 constexpr int kKeys = 1000;
-constexpr int kChanged = 100;
 
-// Keys like game code uses, in a shuffled order of access.
+using Variant = std::variant<int, float, std::string>;
+using BareMap = std::unordered_map<std::string, Variant>;
+
+// Keys like the game's (a field, the asset's name, a number), about 30 characters, in a shuffled
+// order of access.
 const std::vector<std::string>& keys() {
     static const std::vector<std::string> k = [] {
-        const char* sections[] = {"video", "audio",   "input",  "gameplay",
-                                  "ui",    "network", "player", "debug"};
+        const char* fields[] = {"slotType",   "slotBox",     "unitStatus",   "playerCoins",
+                                "levelPoint", "achievement", "offerShownAt", "videoWatched"};
         std::vector<std::string> out;
         for (int i = 0; i < kKeys; ++i)
-            out.push_back(std::string(sections[i % 8]) + ".option_" +
-                          std::to_string(i * 7919 % 10007));
+            out.push_back(std::string(fields[i % 8]) + "CorvantisProgress" +
+                          std::to_string(1000 + i * 7919 % 9000));
         std::mt19937 rng(42);
         std::shuffle(out.begin(), out.end(), rng);
         return out;
@@ -75,12 +81,13 @@ std::string stringValue(int i) {
 
 void BM_MapGetInt(benchmark::State& state) {
     const auto& k = keys();
-    std::unordered_map<std::string, int> m;
+    BareMap m;
     for (int i = 0; i < kKeys; ++i) m[k[i]] = i;
     size_t i = 0;
     for (auto _ : state) {
         auto it = m.find(k[i]);
-        int v = it != m.end() ? it->second : 0;
+        const int* p = it != m.end() ? std::get_if<int>(&it->second) : nullptr;
+        int v = p ? *p : 0;
         benchmark::DoNotOptimize(v);
         if (++i == k.size()) i = 0;
     }
@@ -100,7 +107,7 @@ void BM_PrefsGetInt(benchmark::State& state) {
 
 void BM_MapSetInt(benchmark::State& state) {
     const auto& k = keys();
-    std::unordered_map<std::string, int> m;
+    BareMap m;
     for (int i = 0; i < kKeys; ++i) m[k[i]] = i;
     size_t i = 0;
     int v = 0;
@@ -126,12 +133,13 @@ void BM_PrefsSetInt(benchmark::State& state) {
 
 void BM_MapGetString(benchmark::State& state) {
     const auto& k = keys();
-    std::unordered_map<std::string, std::string> m;
+    BareMap m;
     for (int i = 0; i < kKeys; ++i) m[k[i]] = stringValue(i);
     size_t i = 0;
     for (auto _ : state) {
         auto it = m.find(k[i]);
-        std::string v = it != m.end() ? it->second : std::string();
+        const std::string* p = it != m.end() ? std::get_if<std::string>(&it->second) : nullptr;
+        std::string v = p ? *p : std::string();
         benchmark::DoNotOptimize(v);
         if (++i == k.size()) i = 0;
     }
@@ -200,7 +208,7 @@ void BM_RawSave(benchmark::State& state) {
     };
     write(0, 1, 0);  // the 1,000 rows
     int round = 0;
-    for (auto _ : state) write(0, kKeys / kChanged, ++round * kKeys);  // 100 of them
+    for (auto _ : state) write(0, 1, ++round * kKeys);  // all of them again
     for (sqlite3_stmt* s : {begin, commit, upsert}) sqlite3_finalize(s);
     sqlite3_close_v2(db);
 }
@@ -216,7 +224,7 @@ void BM_PrefsSave(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         const int value = ++round * kKeys;
-        for (int i = 0; i < kKeys; i += kKeys / kChanged) p.setInt(k[i], value + i);
+        for (int i = 0; i < kKeys; ++i) p.setInt(k[i], value + i);
         if (!p.save()) state.SkipWithError("save failed");
     }
 }
@@ -261,10 +269,10 @@ struct Pair {
     double target;
 };
 constexpr Pair kPairs[] = {
-    {"prefs_get/map_get", "BM_PrefsGetInt", "BM_MapGetInt", 2.0},
-    {"prefs_set/map_set", "BM_PrefsSetInt", "BM_MapSetInt", 2.0},
-    {"prefs_get_string/map_get_string", "BM_PrefsGetString", "BM_MapGetString", 2.0},
-    {"prefs_save/raw_transaction", "BM_PrefsSave", "BM_RawSave", 1.2},
+    {"prefs_get/map_get", "BM_PrefsGetInt", "BM_MapGetInt", 1.5},
+    {"prefs_set/map_set", "BM_PrefsSetInt", "BM_MapSetInt", 1.5},
+    {"prefs_get_string/map_get_string", "BM_PrefsGetString", "BM_MapGetString", 1.5},
+    {"prefs_save_all/raw_transaction", "BM_PrefsSave", "BM_RawSave", 1.1},
 };
 
 }  // namespace

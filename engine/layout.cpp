@@ -160,17 +160,20 @@ int LayoutSystem::runPass() {
     std::erase_if(groups_, [](const Handle<LayoutBase>& h) { return !h; });
 
     // The core reports no child changes, so compare each group's active children with what it
-    // saw last time.
+    // saw last time. The group's object is active, so a child is active when it is active itself.
     for (auto& h : groups_) {
         LayoutBase* g = h.get();
         if (!g->isActiveAndEnabled() || !g->object()) continue;
         auto& sig = g->childSignature_;
         size_t n = 0;
         bool same = true;
-        forEachActiveChild(*g->object(), [&](Object& c) {
-            if (same && (n >= sig.size() || sig[n] != c.entityId())) same = false;
+        const Object& o = *g->object();
+        for (size_t i = 0; same && i < o.childCount(); ++i) {
+            const Object* c = o.child(i);
+            if (!c->activeSelf() || c->destroyed()) continue;
+            if (n >= sig.size() || sig[n] != c->entityId()) same = false;
             ++n;
-        });
+        }
         if (same && n == sig.size()) continue;
         sig.clear();
         forEachActiveChild(*g->object(), [&](Object& c) { sig.push_back(c.entityId()); });

@@ -103,10 +103,7 @@ void Component::cancelInvokes() {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_) {
-        world().noteUpdateListChanged();
-        refreshLive();
-    }
+    if (object_) refreshLive();
 }
 
 void Component::refreshLive() {
@@ -122,7 +119,7 @@ void Component::refreshLive() {
     bool want = active && enabled_ && created_;
     if (want == live_) return;
     live_ = want;
-    world().noteUpdateListChanged();
+    world().setListed(this, want && wantsUpdate);
     if (want) {
         if (!started_) world().queueStart(this);
         onEnable();
@@ -171,20 +168,24 @@ int Object::siblingIndex() const {
 
 void Object::setSiblingIndex(int index) {
     auto& list = scene_->siblingsOf(this);
+    if (std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; }) ==
+        list.end())
+        return;
+    world().unlistSubtree(*this);
     auto self = scene_->take(this);
-    if (!self) return;
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
     scene_->markTreeChanged();
-    world().noteUpdateListChanged();
+    world().relistSubtree(*this);
 }
 
 void Object::setParent(Object* parent, int index) {
     if (destroyed_ || parent == this) return;
     for (Object* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
+    if (!scene_->contains(this)) return;
+    world().unlistSubtree(*this);
     auto self = scene_->take(this);
-    if (!self) return;
     bool wasKept = kept_;
     parent_ = parent;
     kept_ = parent ? parent->kept_ : wasKept;
@@ -192,7 +193,7 @@ void Object::setParent(Object* parent, int index) {
     if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
     list.insert(list.begin() + index, std::move(self));
     scene_->markTreeChanged();
-    world().noteUpdateListChanged();
+    world().relistSubtree(*this);
     refreshSubtree();
 }
 
@@ -211,7 +212,6 @@ void Object::setActive(bool active) {
     activeSelf_ = active;
     if (parent_ && !parent_->activeInHierarchy())
         return;  // nothing changes below an inactive parent
-    world().noteUpdateListChanged();
     refreshSubtree();
 }
 
@@ -235,12 +235,12 @@ void Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    world().noteUpdateListChanged();
     raw->refreshLive();
 }
 
 void Object::removeComponent(Component* c) {
     if (!c || c->destroyed_ || c->object_ != this) return;
+    world().setListed(c, false);
     c->destroyed_ = true;
     if (c->live_) {
         c->live_ = false;
@@ -256,7 +256,6 @@ void Object::removeComponent(Component* c) {
         scene_->deadComponents_.push_back(std::move(*it));
         components_.erase(it);
     }
-    world().noteUpdateListChanged();
 }
 
 bool Object::sendMessage(std::string_view name) {
@@ -289,11 +288,15 @@ void Object::keepOnLoad() {
     // Under a kept root it already survives; moving it out would tear it from that tree.
     if (top->kept_) return;
     if (parent_) setParent(nullptr);
+    if (kept_ || !scene_->contains(this)) return;
+    world().unlistSubtree(*this);
     auto self = scene_->take(this);
-    if (!self) return;
-    kept_ = true;
-    scene_->kept_.push_back(std::move(self));
-    scene_->markTreeChanged();
+    if (self) {
+        kept_ = true;
+        scene_->kept_.push_back(std::move(self));
+        scene_->markTreeChanged();
+    }
+    world().relistSubtree(*this);
 }
 
 void Object::markDestroyed() {

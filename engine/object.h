@@ -23,6 +23,7 @@ class Object;
 class Component;
 class World;
 class Routine;
+class Scheduler;
 
 // Base of everything a handle can point at. Every entity gets a fresh id, copies included.
 class Entity {
@@ -150,6 +151,7 @@ class Component : public Entity {
     friend class Object;
     friend class Scene;
     friend class World;
+    friend class Scheduler;
     void refreshLive();
     Object* object_ = nullptr;
     bool enabled_ = true;
@@ -158,6 +160,9 @@ class Component : public Entity {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool listed_ = false;             // in the world's update list
+    std::uint64_t listedInPass_ = 0;  // listed during that update pass: waits for the next
+    int tasks_ = 0;                   // routines and scheduled calls not yet ended
 };
 
 // The component as a T, or null. Lookups by type run every frame (slot kinds, pieces), and a
@@ -302,11 +307,44 @@ class Object : public Entity {
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool kept_ = false;
+    int updaters_ = 0;  // listed components in this subtree
 };
 
 template <class T>
 T* Component::getComponent() const {
     return object_ ? object_->getComponent<T>() : nullptr;
 }
+
+// A component of an object looked up once and held by handle, for lookups made every frame. It
+// looks again when the held one is gone or the object's components changed in number; a copy
+// starts empty, so a copied owner finds its own object's component.
+template <class T>
+class CachedComponent {
+  public:
+    CachedComponent() = default;
+    CachedComponent(const CachedComponent&) {}
+    CachedComponent& operator=(const CachedComponent&) {
+        count_ = kNone;
+        return *this;
+    }
+
+    T* get(const Object& o) {
+        if (count_ == o.components().size() && owner_ == o.entityId()) {
+            if (held_.id() == 0) return nullptr;  // none was there
+            if (T* t = held_.get()) return t;
+        }
+        T* t = o.getComponent<T>();
+        held_.reset(t);
+        count_ = o.components().size();
+        owner_ = o.entityId();
+        return t;
+    }
+
+  private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    Handle<T> held_;
+    size_t count_ = kNone;
+    std::uint32_t owner_ = 0;
+};
 
 }  // namespace engine

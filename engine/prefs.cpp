@@ -42,6 +42,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -389,7 +390,9 @@ Attempt attemptOpen(const fs::path& path, Access access, std::unique_ptr<PrefsFi
 
 }  // namespace
 
-Prefs::Prefs() = default;
+Prefs::Prefs() {
+    forgetNodes();
+}
 
 Prefs::~Prefs() {
     if (file_ && dirty()) save();
@@ -407,6 +410,7 @@ bool Prefs::open(const fs::path& file) {
     unlock();
     heldElsewhere_ = false;
     values_.clear();
+    forgetNodes();
     dirty_.clear();
     deleted_.clear();
     cleared_ = false;
@@ -558,7 +562,7 @@ void Prefs::markDirty(Map::value_type& node) {
 }
 
 template <class T, class V>
-void Prefs::setValue(std::string_view key, V&& value) {
+Prefs::Map::value_type& Prefs::setValue(std::string_view key, V&& value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         if (!deleted_.empty())
@@ -570,16 +574,77 @@ void Prefs::setValue(std::string_view key, V&& value) {
                               Entry{Value(std::in_place_type<T>, std::forward<V>(value))}))
                  .first;
         markDirty(*it);
-        return;
+        return *it;
     }
     Entry& e = it->second;
     if (T* cur = std::get_if<T>(&e.value)) {
-        if (sameValue(*cur, value)) return;
+        if (sameValue(*cur, value)) return *it;
         *cur = std::forward<V>(value);
     } else {
         e.value.template emplace<T>(std::forward<V>(value));
     }
     markDirty(*it);
+    return *it;
+}
+
+namespace {
+// Every store state that frees map nodes gets a number never used before, in any store.
+std::atomic<std::uint64_t> g_epochs{0};
+}  // namespace
+
+void Prefs::forgetNodes() {
+    epoch_ = ++g_epochs;
+}
+
+Prefs::Map::value_type* Prefs::cached(const PrefKey& key) const {
+    if (key.node_ && key.epoch_ == epoch_) return static_cast<Map::value_type*>(key.node_);
+    auto it = values_.find(key.key_);
+    if (it == values_.end()) return nullptr;
+    key.epoch_ = epoch_;
+    key.node_ = const_cast<Map::value_type*>(&*it);
+    return static_cast<Map::value_type*>(key.node_);
+}
+
+template <class T, class V>
+void Prefs::setCached(const PrefKey& key, V&& value) {
+    if (Map::value_type* n = cached(key)) {
+        Entry& e = n->second;
+        if (T* cur = std::get_if<T>(&e.value)) {
+            if (sameValue(*cur, value)) return;
+            *cur = std::forward<V>(value);
+        } else {
+            e.value.template emplace<T>(std::forward<V>(value));
+        }
+        markDirty(*n);
+        return;
+    }
+    Map::value_type& n = setValue<T>(key.key_, std::forward<V>(value));
+    key.epoch_ = epoch_;
+    key.node_ = &n;
+}
+
+int Prefs::getInt(const PrefKey& key, int def) const {
+    const Map::value_type* n = cached(key);
+    const int* v = n ? std::get_if<int>(&n->second.value) : nullptr;
+    return v ? *v : def;
+}
+
+std::string Prefs::getString(const PrefKey& key, std::string_view def) const {
+    if (const Map::value_type* n = cached(key))
+        if (const std::string* v = std::get_if<std::string>(&n->second.value)) return *v;
+    return std::string(def);
+}
+
+bool Prefs::hasKey(const PrefKey& key) const {
+    return cached(key) != nullptr;
+}
+
+void Prefs::setInt(const PrefKey& key, int value) {
+    setCached<int>(key, value);
+}
+
+void Prefs::setString(const PrefKey& key, std::string_view value) {
+    setCached<std::string>(key, value);
 }
 
 void Prefs::setInt(std::string_view key, int value) {
@@ -605,12 +670,14 @@ void Prefs::deleteKey(std::string_view key) {
         dirty_.pop_back();
     }
     auto node = values_.extract(it);
+    forgetNodes();
     if (!cleared_)
         deleted_.insert(std::move(node.key()));  // after deleteAll the file row is gone anyway
 }
 
 void Prefs::deleteAll() {
     values_.clear();
+    forgetNodes();
     dirty_.clear();
     deleted_.clear();
     cleared_ = true;

@@ -16,6 +16,28 @@ namespace engine {
 
 class PrefsFile;  // the SQLite side, private to prefs.cpp
 
+// A key that remembers where its value lives in the store it was last used with, so repeated
+// reads and writes do not hash it again. It looks the value up afresh once that store dropped
+// keys or another store is current.
+class PrefKey {
+  public:
+    PrefKey() = default;
+    explicit PrefKey(std::string key) : key_(std::move(key)) {}
+    PrefKey(const PrefKey& o) : key_(o.key_) {}
+    PrefKey& operator=(const PrefKey& o) {
+        key_ = o.key_;
+        node_ = nullptr;
+        return *this;
+    }
+    const std::string& str() const { return key_; }
+
+  private:
+    friend class Prefs;
+    std::string key_;
+    mutable std::uint64_t epoch_ = 0;
+    mutable void* node_ = nullptr;
+};
+
 class Prefs {
   public:
     using Value = std::variant<int, double, std::string>;
@@ -44,6 +66,12 @@ class Prefs {
     void setDouble(std::string_view key, double value);
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
+    // The same through a remembered key; a write of the value already stored changes nothing.
+    int getInt(const PrefKey& key, int def = 0) const;
+    std::string getString(const PrefKey& key, std::string_view def = {}) const;
+    bool hasKey(const PrefKey& key) const;
+    void setInt(const PrefKey& key, int value);
+    void setString(const PrefKey& key, std::string_view value);
     void deleteKey(std::string_view key);
     void deleteAll();
     size_t size() const { return values_.size(); }
@@ -68,7 +96,13 @@ class Prefs {
     using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
     void markDirty(Map::value_type& node);
     template <class T, class V>
-    void setValue(std::string_view key, V&& value);
+    Map::value_type& setValue(std::string_view key, V&& value);
+    template <class T, class V>
+    void setCached(const PrefKey& key, V&& value);
+    Map::value_type* cached(const PrefKey& key) const;
+    // Map nodes were freed: remembered keys must look up again.
+    void forgetNodes();
+    std::uint64_t epoch_ = 0;
     Map values_;
     // Entries changed since the last save; map nodes keep their address across rehashing.
     std::vector<Map::value_type*> dirty_;

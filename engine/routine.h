@@ -110,6 +110,8 @@ class Scheduler {
     void clear();
 
   private:
+    // Where an entry waits: due times sit in heaps, frame and predicate waits are polled.
+    enum class Queue : std::uint8_t { None, GameTime, RealTime, Polled, EndOfFrame };
     struct Entry {
         TaskId id = 0;
         Handle<Component> owner;
@@ -118,12 +120,31 @@ class Scheduler {
         double due = 0;
         double interval = -1;
         bool dead = false;
+        Queue queue = Queue::None;
+        std::uint32_t filed = 0;  // bumped at each filing; older records are stale
     };
+    struct Filing {
+        double at;
+        TaskId id;
+        std::uint32_t filed;
+        bool operator>(const Filing& o) const { return at != o.at ? at > o.at : id > o.id; }
+    };
+    Entry* find(TaskId id);
+    void file(Entry& e);
+    void fileAt(std::vector<Filing>& heap, Entry& e, Queue q, double at);
+    bool current(const Filing& f, Queue q);
+    void takeDue(std::vector<Filing>& heap, Queue q, double now);
+    void rebuildHeaps();
+    void kill(Entry& e);
     bool waitOver(const Entry& e) const;
-    void resume(size_t index);
+    void resume(TaskId id);
     void compact();
     World& world_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // in id order
+    std::vector<Filing> gameTimed_, realTimed_;
+    std::vector<Filing> polled_, endOfFrame_;
+    std::vector<TaskId> due_;
+    size_t deadCount_ = 0;
     TaskId nextId_ = 1;
     TaskId runningId_ = 0;
     int depth_ = 0;

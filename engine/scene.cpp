@@ -58,6 +58,11 @@ std::vector<std::unique_ptr<Object>>& Scene::siblingsOf(Object* o) {
     return o->kept_ ? kept_ : roots_;
 }
 
+bool Scene::contains(Object* o) {
+    auto& list = siblingsOf(o);
+    return std::any_of(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
+}
+
 std::unique_ptr<Object> Scene::take(Object* o) {
     auto& list = siblingsOf(o);
     auto it = std::find_if(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
@@ -70,11 +75,11 @@ std::unique_ptr<Object> Scene::take(Object* o) {
 void Scene::destroyObject(Object* o) {
     if (!o || o->destroyed_) return;
     // Leave the parent and every query at once; the next sibling takes the index now.
+    if (contains(o)) world_.unlistSubtree(*o);
     o->markDestroyed();
     auto owned = take(o);
     o->parent_ = nullptr;
     markTreeChanged();
-    world_.noteUpdateListChanged();
 
     // Disable and destroy hooks, parents before children, then handles read as empty.
     std::vector<Object*> order;
@@ -146,7 +151,6 @@ Object* Scene::instantiate(const Object& original, Object* parent) {
     else
         roots_.push_back(std::move(copy));
     markTreeChanged();
-    world_.noteUpdateListChanged();
     if (!building_ && raw->activeInHierarchy()) {
         world_.createPass(*raw);
         if (!raw->destroyed_) world_.enablePass(*raw);

@@ -51,6 +51,7 @@ class Scene {
     friend class Component;
     std::vector<std::unique_ptr<Object>>& siblingsOf(Object* o);
     std::unique_ptr<Object> take(Object* o);
+    bool contains(Object* o);  // o is in its sibling list
     void destroyObject(Object* o);
     void freeDestroyed();
     void markTreeChanged() { treeVersion_++; }

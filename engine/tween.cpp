@@ -184,14 +184,14 @@ void RotationTween::apply(float e) {
 
 void AlphaTween::apply(float e) {
     float a = clamp01(lerp(from, to, e));
-    if (auto* group = object()->getComponent<FadeGroup>())
+    if (auto* group = group_.get(*object()))
         group->alpha = a;
-    else if (auto* g = object()->getComponent<Drawable>())
+    else if (auto* g = graphic_.get(*object()))
         g->color.a = a;
 }
 
 void ColorTween::apply(float e) {
-    auto* g = object()->getComponent<Drawable>();
+    auto* g = graphic_.get(*object());
     if (!g) return;
     g->color = {clamp01(lerp(from.r, to.r, e)), clamp01(lerp(from.g, to.g, e)),
                 clamp01(lerp(from.b, to.b, e)), clamp01(lerp(from.a, to.a, e))};

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+class FadeGroup;
+class Drawable;
+
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutBack, OutBounce, OutElastic, InOutSine };
 
 // The eased value of t in [0, 1]; 0 maps to 0 and 1 to 1, some curves overshoot between.
@@ -118,6 +121,10 @@ class AlphaTween : public ComponentOf<AlphaTween, UiTween> {
 
   protected:
     void apply(float e) override;
+
+  private:
+    CachedComponent<FadeGroup> group_;
+    CachedComponent<Drawable> graphic_;
 };
 
 // Colour of the object's graphic.
@@ -127,6 +134,9 @@ class ColorTween : public ComponentOf<ColorTween, UiTween> {
 
   protected:
     void apply(float e) override;
+
+  private:
+    CachedComponent<Drawable> graphic_;
 };
 
 // The world's tween service: advances the tween components and runs value tweens started from

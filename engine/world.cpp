@@ -117,7 +117,6 @@ void World::loadScene(const std::string& name, const SceneBuilder& builder) {
         if (auto* c = h.get())
             if (c->created_) c->onPause(false);
     runStarts(true);
-    updateListDirty_ = true;
 }
 
 void World::createPass(Object& o) {
@@ -176,20 +175,114 @@ void World::runStarts(bool sortByOrder) {
 }
 
 void World::runUpdates() {
-    if (updateListDirty_) {
-        updateList_.clear();
-        scene_->forEach([this](Object& o) {
-            if (!o.activeInHierarchy()) return;
-            for (auto& c : o.components_)
-                if (c->wantsUpdate) updateList_.push_back(c.get());
-        });
-        updateListDirty_ = false;
-    }
-    // Pointers stay valid for the frame: destroyed things are freed at its end.
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
+    if (updateListDirty_) rebuildUpdateList();
+    // The list follows changes made by the hooks; the cursor moves with them. What a hook lists
+    // during the pass waits for the next frame.
+    ++updatePass_;
+    updating_ = true;
+    updateCursor_ = 0;
+    while (updateCursor_ < updateList_.size()) {
+        Component* c = updateList_[updateCursor_++];
+        if (!c->wantsUpdate) {  // turned off while live
+            setListed(c, false);
+            continue;
+        }
+        if (c->listedInPass_ == updatePass_) continue;
         if (c->live_ && c->started_ && !c->destroyed_) c->onUpdate();
     }
+    updating_ = false;
+}
+
+size_t World::listPosition(const Object& o, const Component* upTo) const {
+    size_t n = 0;
+    if (upTo)
+        for (auto& k : o.components_) {
+            if (k.get() == upTo) break;
+            n += k->listed_;
+        }
+    for (const Object* x = &o;; x = x->parent_) {
+        const Object* p = x->parent_;
+        const auto& siblings = p ? p->children_ : (x->kept_ ? scene_->kept_ : scene_->roots_);
+        for (auto& s : siblings) {
+            if (s.get() == x) break;
+            n += static_cast<size_t>(s->updaters_);
+        }
+        if (!p) {
+            // Kept roots come after the scene's own.
+            if (x->kept_)
+                for (auto& r : scene_->roots_) n += static_cast<size_t>(r->updaters_);
+            break;
+        }
+        for (auto& k : p->components_) n += k->listed_;
+    }
+    return n;
+}
+
+void World::setListed(Component* c, bool listed) {
+    if (c->listed_ == listed) return;
+    Object& o = *c->object_;
+    const size_t at = listPosition(o, c);
+    c->listed_ = listed;
+    const int delta = listed ? 1 : -1;
+    for (Object* x = &o; x; x = x->parent_) x->updaters_ += delta;
+    if (listed) {
+        updateList_.insert(updateList_.begin() + static_cast<std::ptrdiff_t>(at), c);
+        c->listedInPass_ = updating_ ? updatePass_ : 0;
+        if (updating_ && at < updateCursor_) ++updateCursor_;
+    } else {
+        updateList_.erase(updateList_.begin() + static_cast<std::ptrdiff_t>(at));
+        if (updating_ && at < updateCursor_) --updateCursor_;
+    }
+}
+
+void World::unlistSubtree(Object& o) {
+    const int n = o.updaters_;
+    if (n == 0) return;
+    const size_t at = listPosition(o, nullptr);
+    updateList_.erase(updateList_.begin() + static_cast<std::ptrdiff_t>(at),
+                      updateList_.begin() + static_cast<std::ptrdiff_t>(at) + n);
+    if (updating_ && at < updateCursor_)
+        updateCursor_ = std::max(at, updateCursor_ - static_cast<size_t>(n));
+    for (Object* x = o.parent_; x; x = x->parent_) x->updaters_ -= n;
+    std::function<void(Object&)> clear = [&](Object& x) {
+        if (x.updaters_ == 0) return;
+        x.updaters_ = 0;
+        for (auto& k : x.components_) k->listed_ = false;
+        for (auto& ch : x.children_) clear(*ch);
+    };
+    clear(o);
+}
+
+void World::relistSubtree(Object& o) {
+    std::vector<Component*> found;
+    std::function<int(Object&)> collect = [&](Object& x) {
+        int n = 0;
+        for (auto& k : x.components_)
+            if (k->live_ && k->wantsUpdate && !k->destroyed_ && !k->listed_) {
+                k->listed_ = true;
+                k->listedInPass_ = updating_ ? updatePass_ : 0;
+                found.push_back(k.get());
+                ++n;
+            }
+        for (auto& ch : x.children_) n += collect(*ch);
+        x.updaters_ = n;
+        return n;
+    };
+    const int n = collect(o);
+    if (n == 0) return;
+    for (Object* x = o.parent_; x; x = x->parent_) x->updaters_ += n;
+    const size_t at = listPosition(o, nullptr);
+    updateList_.insert(updateList_.begin() + static_cast<std::ptrdiff_t>(at), found.begin(),
+                       found.end());
+    if (updating_ && at < updateCursor_) updateCursor_ += found.size();
+}
+
+void World::rebuildUpdateList() {
+    updateListDirty_ = false;
+    for (auto* list : {&scene_->roots_, &scene_->kept_})
+        for (auto& r : *list) unlistSubtree(*r);
+    for (auto* list : {&scene_->roots_, &scene_->kept_})
+        for (auto& r : *list) relistSubtree(*r);
 }
 
 int World::addPhaseHook(FramePhase phase, std::function<void()> fn) {

@@ -106,16 +106,29 @@ class World {
 
     // Internal: queued by components that became live before their first start.
     void queueStart(Component* c);
+    // Rebuilds the update list from the whole tree before the next update pass; only needed
+    // after a live component's wantsUpdate was turned on (turned off, it leaves by itself).
     void noteUpdateListChanged() { updateListDirty_ = true; }
+    // Components whose update hook the frame calls, in tree order: live and wanting updates.
+    const std::vector<Component*>& updateList() const { return updateList_; }
 
   private:
     friend class Scene;
+    friend class Object;
+    friend class Component;
     void runPhase(FramePhase phase);
     void runPosted();
     void runStarts(bool sortByOrder);
     void runUpdates();
     void createPass(Object& o);
     void enablePass(Object& o);
+    // The update list follows each change of the tree or of a component's liveness; an
+    // object's count of listed components in its subtree finds a place without a walk.
+    void setListed(Component* c, bool listed);
+    void unlistSubtree(Object& o);  // before o leaves its place in the tree
+    void relistSubtree(Object& o);  // once o has its new place
+    size_t listPosition(const Object& o, const Component* upTo) const;
+    void rebuildUpdateList();
 
     TimeState time_;
     Prefs prefs_;
@@ -125,7 +138,10 @@ class World {
     std::string activeScene_;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Component*> updateList_;
-    bool updateListDirty_ = true;
+    bool updateListDirty_ = false;
+    bool updating_ = false;
+    size_t updateCursor_ = 0;  // next entry of the running update pass
+    std::uint64_t updatePass_ = 0;
     struct PhaseHook {
         int id;
         FramePhase phase;

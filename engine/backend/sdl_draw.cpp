@@ -113,6 +113,25 @@ struct SdlDrawer::Piece {
     }
 };
 
+void SdlDrawer::mix(const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) hash_ = (hash_ ^ b[i]) * 1099511628211ull;  // FNV-1a
+}
+
+void SdlDrawer::mixPiece(const Piece& p) {
+    mix(&p.texture, sizeof p.texture);
+    const float f[] = {p.rect.x, p.rect.y, p.rect.width, p.rect.height, p.u0, p.v0, p.u1, p.v1};
+    mix(f, sizeof f);
+    mix(&p.color, sizeof p.color);
+    const bool flips[] = {p.flipX, p.flipY};
+    mix(flips, sizeof flips);
+    if (p.turns)
+        for (const Turn& t : *p.turns) {
+            const float v[] = {t.pivot.x, t.pivot.y, t.radians};
+            mix(v, sizeof v);
+        }
+}
+
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_)
@@ -304,6 +323,7 @@ SDL_Texture* SdlDrawer::pictureTexture(const Sprite& sprite, int* w, int* h) {
 void SdlDrawer::drawPiece(const Piece& p) {
     if (!finiteRect(p.rect) || p.color.a == 0) return;
     ++drawn_;
+    if (hashing_) return mixPiece(p);
     if (!p.turns || p.turns->empty()) {
         const Vec2 tl = canvasToTarget({p.rect.x, p.rect.y + p.rect.height}, target_, canvas_);
         const Vec2 br = canvasToTarget({p.rect.x + p.rect.width, p.rect.y}, target_, canvas_);
@@ -350,6 +370,10 @@ void SdlDrawer::drawPiece(const Piece& p) {
 void SdlDrawer::drawRadial(const Piece& p, float amount) {
     if (!finiteRect(p.rect) || p.color.a == 0 || amount <= 0) return;
     ++drawn_;
+    if (hashing_) {
+        mixPiece(p);
+        return mix(&amount, sizeof amount);
+    }
     const Rect& r = p.rect;
     const Vec2 c = r.center();
     const int segments = std::max(2, static_cast<int>(std::ceil(64 * amount)));
@@ -380,7 +404,10 @@ void SdlDrawer::drawRadial(const Piece& p, float amount) {
 bool SdlDrawer::applyClip(const Object& o) {
     const auto clip = clipRect(o);
     if (!clip) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (hashing_)
+            mix("-", 1);
+        else
+            SDL_RenderSetClipRect(renderer_, nullptr);
         return true;
     }
     if (!(clip->width > 0 && clip->height > 0)) return false;
@@ -390,7 +417,10 @@ bool SdlDrawer::applyClip(const Object& o) {
                      static_cast<int>(std::ceil(br.x) - std::floor(tl.x)),
                      static_cast<int>(std::ceil(br.y) - std::floor(tl.y))};
     if (r.w <= 0 || r.h <= 0) return false;
-    SDL_RenderSetClipRect(renderer_, &r);
+    if (hashing_)
+        mix(&r, sizeof r);
+    else
+        SDL_RenderSetClipRect(renderer_, &r);
     return true;
 }
 
@@ -481,7 +511,7 @@ void SdlDrawer::drawText(const Text& text, float alpha) {
 }
 
 void SdlDrawer::drawGuiButton(const GuiButton& b) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!hashing_) SDL_RenderSetClipRect(renderer_, nullptr);
     Piece edge;
     edge.rect = b.rect;
     edge.color = {20, 22, 28, 230};
@@ -583,19 +613,49 @@ void SdlDrawer::evictStale() {
 
 void SdlDrawer::draw(World& world) {
     ++frame_;
+    walk(world);
+    haveLast_ = false;
+    evictStale();
+}
+
+bool SdlDrawer::drawIfChanged(World& world) {
+    ++frame_;
+    // A walk that only fingerprints what it would draw: an unchanged frame is not drawn again,
+    // which spares the renderer filling every pixel of a still screen.
+    hashing_ = true;
+    hash_ = 14695981039346656037ull;
+    walk(world);
+    hashing_ = false;
+    const bool changed = !haveLast_ || hash_ != lastHash_;
+    if (changed) {
+        lastHash_ = hash_;
+        haveLast_ = true;
+        walk(world);
+    }
+    evictStale();
+    return changed;
+}
+
+void SdlDrawer::walk(World& world) {
     drawn_ = 0;
     target_ = targetSize();
     canvas_ = canvasSize();
     if (!(canvas_.x > 0 && canvas_.y > 0)) canvas_ = target_;
-    // Black bars outside the canvas, the background inside it.
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     const SDL_Color bg = toSdl(background);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-    const SDL_FRect all{0, 0, target_.x, target_.y};
-    SDL_RenderFillRectF(renderer_, &all);
+    if (hashing_) {
+        const float sizes[] = {target_.x, target_.y, canvas_.x, canvas_.y};
+        mix(sizes, sizeof sizes);
+        mix(&bg, sizeof bg);
+    } else {
+        // Black bars outside the canvas, the background inside it.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+        const SDL_FRect all{0, 0, target_.x, target_.y};
+        SDL_RenderFillRectF(renderer_, &all);
+    }
 
     World* outer = World::currentOrNull();
     world.makeCurrent();
@@ -620,11 +680,10 @@ void SdlDrawer::draw(World& world) {
         else if (auto* fx = dynamic_cast<const ParticleEffect*>(g))
             drawParticleMarker(*fx, alpha);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!hashing_) SDL_RenderSetClipRect(renderer_, nullptr);
     for (const GuiButton& b : Gui::frameButtons()) drawGuiButton(b);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!hashing_) SDL_RenderSetClipRect(renderer_, nullptr);
     if (outer) outer->makeCurrent();
-    evictStale();
 }
 
 }  // namespace engine

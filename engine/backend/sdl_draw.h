@@ -34,6 +34,10 @@ class SdlDrawer {
     // Clears the target and draws every graphic of the world in draw order, then markers of
     // playing particle bursts and the immediate-mode buttons on top. Does not present.
     void draw(World& world);
+    // Draws only when the frame differs from the last one drawn by this call; true when it drew.
+    bool drawIfChanged(World& world);
+    // The next drawIfChanged draws whatever it finds (the window was exposed or resized).
+    void invalidate() { haveLast_ = false; }
 
     Color background{0.11f, 0.12f, 0.15f, 1};
     // Text textures unused for this many frames are freed (counters change every frame).
@@ -69,6 +73,9 @@ class SdlDrawer {
     void drawParticleMarker(const ParticleEffect& fx, float alpha);
     static void sortSprites(std::vector<Drawable*>& order);
     void drawPiece(const Piece& p);
+    void walk(World& world);
+    void mix(const void* data, size_t n);
+    void mixPiece(const Piece& p);
     void drawRadial(const Piece& p, float amount);
     bool applyClip(const Object& o);
     Cached* textTexture(const std::string& text, int px, bool bold, int wrapPx, int align,
@@ -81,6 +88,9 @@ class SdlDrawer {
     std::unordered_map<std::string, Cached> cache_;
     std::unordered_map<int, TTF_Font*> fonts_;  // px * 2 + bold
     std::int64_t frame_ = 0;
+    bool hashing_ = false;  // the walk fingerprints instead of drawing
+    std::uint64_t hash_ = 0, lastHash_ = 0;
+    bool haveLast_ = false;
     int drawn_ = 0;
     bool ttfReady_ = false;
     bool fontFailed_ = false;

@@ -133,6 +133,11 @@ bool SdlWindow::pumpEvents() {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SHOWN:
                         minimized_ = false;
+                        drawer_->invalidate();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        drawer_->invalidate();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focusLost_ = true;
@@ -181,6 +186,11 @@ bool SdlWindow::pumpEvents() {
 
 bool SdlWindow::present(const std::filesystem::path& screenshot) {
     if (minimized_ && screenshot.empty()) return true;
+    // A still frame is left on screen as it is; a screenshot always draws.
+    if (screenshot.empty()) {
+        if (drawer_->drawIfChanged(world_)) SDL_RenderPresent(renderer_);
+        return true;
+    }
     drawer_->draw(world_);
     bool ok = true;
     if (!screenshot.empty()) {

@@ -46,10 +46,10 @@ std::string_view boxTypeName(BoxType type) {
 
 void SlotData::setName(std::string name) {
     name_ = std::move(name);
-    typeKey_ = "slotType" + name_;
-    unitKey_ = "slotUnitID" + name_;
-    boxKey_ = "slotBox" + name_;
-    levelKey_ = "boxLevel" + name_;
+    typeKey_ = engine::PrefKey("slotType" + name_);
+    unitKey_ = engine::PrefKey("slotUnitID" + name_);
+    boxKey_ = engine::PrefKey("slotBox" + name_);
+    levelKey_ = engine::PrefKey("boxLevel" + name_);
 }
 
 SlotType SlotData::readKind() {
@@ -102,10 +102,11 @@ Unit* SlotData::unit() {
 }
 
 void SlotData::setUnit(const Unit* value) {
+    auto& prefs = engine::prefs();
     if (value)
-        engine::prefs().setInt(unitKey_, value->id);
-    else
-        engine::prefs().deleteKey(unitKey_);
+        prefs.setInt(unitKey_, value->id);
+    else if (prefs.hasKey(unitKey_))
+        prefs.deleteKey(unitKey_.str());
 }
 
 BoxType SlotData::boxType() {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/prefs.h"
+
 namespace Corvantis {
 
 class GameData;
@@ -53,16 +55,18 @@ class SlotData {
     // Empty, no unit, a normal crate; the level stays.
     void Reset();
 
-    const std::string& typeKey() const { return typeKey_; }
-    const std::string& unitKey() const { return unitKey_; }
-    const std::string& boxKey() const { return boxKey_; }
-    const std::string& levelKey() const { return levelKey_; }
+    const std::string& typeKey() const { return typeKey_.str(); }
+    const std::string& unitKey() const { return unitKey_.str(); }
+    const std::string& boxKey() const { return boxKey_.str(); }
+    const std::string& levelKey() const { return levelKey_.str(); }
 
   private:
     SlotType readKind();
     Unit* unitAt(int id) const;
     void writeEmpty();
-    std::string name_, typeKey_, unitKey_, boxKey_, levelKey_;
+    std::string name_;
+    // Read and written on every board scan: the keys remember their place in the store.
+    engine::PrefKey typeKey_, unitKey_, boxKey_, levelKey_;
 };
 
 }  // namespace Corvantis

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# CPU use of the game's window, idle on a full-board save, under a virtual display (software
+# rendering): the process's user and system time over a measured stretch, as a share of one core.
+#
+#   window_cpu.sh BUILD_DIR [SECONDS] [RUNS]
+#
+# BUILD_DIR holds app/corvantis and bench/bench_frame_bench (which writes the save). Each run
+# starts a fresh Xvfb and a fresh copy of the save, lets the game settle for 3 s, then measures
+# SECONDS (default 20). With several RUNS (default 3) the median share is printed last.
+set -euo pipefail
+
+build=${1:?usage: window_cpu.sh BUILD_DIR [SECONDS] [RUNS]}
+seconds=${2:-20}
+runs=${3:-3}
+game="$build/app/corvantis"
+writer="$build/bench/bench_frame_bench"
+for b in "$game" "$writer"; do
+    [ -x "$b" ] || { echo "no executable at $b" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+unset CORVANTIS_DATA_DIR SDL_VIDEODRIVER
+export XDG_DATA_HOME="$work/xdg"
+
+"$writer" --write-save "$work/template" >/dev/null
+tick=$(getconf CLK_TCK)
+# utime + stime of a process, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+shares=()
+for ((run = 1; run <= runs; run++)); do
+    rm -rf "$work/data" && cp -r "$work/template" "$work/data"
+    rm -f "$work/display" && mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 540x960x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    read -r -t 10 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+    DISPLAY=":$display" "$game" --data-dir "$work/data" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    sleep 3
+    kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; exit 1; }
+    start=$(cpu_ticks "$game_pid")
+    t0=$(date +%s.%N)
+    sleep "$seconds"
+    end=$(cpu_ticks "$game_pid")
+    t1=$(date +%s.%N)
+    share=$(awk -v a="$start" -v b="$end" -v t="$tick" -v s="$t0" -v e="$t1" \
+        'BEGIN { printf "%.1f", (b - a) / t / (e - s) * 100 }')
+    echo "run $run: window CPU ${share}% of one core over ${seconds} s"
+    shares+=("$share")
+    kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
+    kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+done
+median=$(printf '%s\n' "${shares[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+echo "window_cpu_share: ${median}% of one core (median of $runs runs; target <= 25%)"
