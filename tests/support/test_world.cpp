@@ -9,6 +9,7 @@ TestWorld::TestWorld(std::uint64_t seed) {
     engine::Audio::reset();
     world_ = std::make_unique<engine::World>();
     ads_ = services::FakeAds::installInto(*world_);
+    purchases_ = services::installFakePurchases(*world_);
 }
 
 TestWorld::~TestWorld() {

@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/world.h"
 #include "services/ads/ad_fakes.h"
+#include "services/purchases/purchase_fakes.h"
 
 class TestWorld {
   public:
@@ -23,6 +24,8 @@ class TestWorld {
     engine::Prefs& prefs() { return world_->prefs(); }
     // The recording fakes of the ad services, installed before anything asks for them.
     services::FakeAds& ads() { return ads_; }
+    // The recording fake of the store's purchase service.
+    services::FakePurchases& purchases() { return *purchases_; }
 
     // Builds a fixture scene and runs its load order.
     void load(const std::function<void(engine::Scene&)>& builder, const std::string& name = "Test");
@@ -52,4 +55,5 @@ class TestWorld {
   private:
     std::unique_ptr<engine::World> world_;
     services::FakeAds ads_;
+    services::FakePurchases* purchases_ = nullptr;
 };
