@@ -91,7 +91,9 @@ void addFlags(CLI::App& app, Options& opt) {
     app.add_option("--services", opt.services,
                    "Outcomes of the outside services, comma-separated: library=present|missing|"
                    "fail:CALL (the tracking library), analytics=STATUS (the dependency check's "
-                   "answer, e.g. Available, UnavailableOther), channel=TEXT (the install channel)")
+                   "answer, e.g. Available, UnavailableOther), channel=TEXT (the install channel), "
+                   "purchase=approve|cancel|fail|pending "
+                   "(what the simulated store answers a purchase when no window shows)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 services::ServiceSettings probe;

@@ -43,6 +43,7 @@ constexpr EnvName kEnv[] = {
     {"CORVANTIS_ANALYTICS_STATUS", "analyticsStatus"},
     {"CORVANTIS_ANALYTICS_DELAY", "analyticsDelay"},
     {"CORVANTIS_EVENT_FILE_CAP", "eventFileCap"},
+    {"CORVANTIS_PURCHASE", "purchaseOutcome"},
 };
 
 }  // namespace
@@ -78,6 +79,12 @@ bool ServiceSettings::set(std::string_view name, std::string_view value, std::st
         auto status = parseDependencyStatus(v);
         if (!status) return fail(why, "analyticsStatus \"" + v + "\" is not a dependency status");
         analyticsStatus = *status;
+    } else if (name == "purchaseOutcome") {
+        auto outcome = parsePurchaseOutcome(v);
+        if (!outcome)
+            return fail(
+                why, "purchaseOutcome must be approve, cancel, fail or pending, not \"" + v + "\"");
+        purchaseOutcome = *outcome;
     } else if (name == "analyticsDelay") {
         double seconds = -1;
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
@@ -145,8 +152,9 @@ bool ServiceSettings::apply(std::string_view spec, std::string* why) {
         const char* name = key == "library"     ? "trackLibrary"
                            : key == "analytics" ? "analyticsStatus"
                            : key == "channel"   ? "trackChannel"
+                           : key == "purchase"  ? "purchaseOutcome"
                                                 : nullptr;
-        if (!name) return fail(why, "--services knows library, analytics and channel");
+        if (!name) return fail(why, "--services knows library, analytics, channel and purchase");
         if (!set(name, value, why)) return false;
     }
     return true;

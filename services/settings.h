@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "services/analytics.h"
+#include "services/purchases/purchase_service.h"
 
 namespace engine {
 class World;
@@ -29,6 +30,8 @@ struct ServiceSettings {
     DependencyStatus analyticsStatus = DependencyStatus::Available;
     double analyticsDelaySeconds = 0.3;  // real seconds before the check answers
     std::uintmax_t eventFileCap = 256 * 1024;
+    // Headless purchases: what the simulated store answers.
+    PurchaseOutcome purchaseOutcome = PurchaseOutcome::Approve;
 
     // Reads dataDir/services.json when it exists, then the environment. False with the reason
     // for a value that cannot be used (the value is left as it was).
@@ -36,7 +39,7 @@ struct ServiceSettings {
     // One setting by name ("trackLibrary", "analyticsStatus", ...).
     bool set(std::string_view name, std::string_view value, std::string* why);
     // The command line's form: "library=missing", "library=fail:init", "analytics=NAME",
-    // "channel=TEXT", comma-separated.
+    // "channel=TEXT", "purchase=approve|cancel|fail|pending", comma-separated.
     bool apply(std::string_view spec, std::string* why);
 };
 

@@ -82,7 +82,7 @@ void LevelManager::IncLevelValue(int inc) {
     const PlayerLevel level = currentLevel();
     if (level.levelNo == 5 && currentLevelValue() > level.MaxRange / 2) {
         ShopManager* shop = ShopManager::instance.get();
-        if (shop && !shop->firstTime_StarterPackSHOWN) shop->UpdateShop();
+        if (shop && !ShopManager::firstTime_StarterPackSHOWN()) shop->UpdateShop();
     }
     UpdateLevelValUI();
 }

@@ -16,6 +16,7 @@
 #include "game/scene/promo_scene.h"
 #include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
+#include "game/scene/shop_scene.h"
 #include "game/scene/tracking_scene.h"
 #include "game/scene/tutorial_scene.h"
 #include "game/tracking/FireBaseManager.h"
@@ -32,6 +33,7 @@ void buildServices(engine::Scene& scene) {
     buildAds(scene);
     scene.createObject("FireBaseManager")->addComponent<FireBaseManager>();
     scene.createObject("ShopManager")->addComponent<ShopManager>();
+    buildPurchases(scene);
     scene.createObject("StoreChangeIcon")->addComponent<StoreChangeIcon>();
 }
 

@@ -42,6 +42,8 @@ struct LevelsGame {
     void load() {
         g.completeTutorial();
         g.emptyBoard();
+        // The starter pack would open over the screens these tests follow.
+        g.prefs().setInt("starterPackBought", 1);
         g.extra = [this](Scene& s, Object* canvas) {
             this->canvas = canvas;
             buildScreens(canvas);
@@ -253,13 +255,14 @@ TEST_F(Levels, HalfWayThroughLevel5RefreshesTheShopForTheStarterPack) {
     setLevel(4, 10);
     load();
     ShopManager& shop = *ShopManager::instance;
+    const int atStart = shop.updateShopCalls;
     lm().IncLevelValue(10);
-    EXPECT_EQ(shop.updateShopCalls, 0) << "20 is not above half of 40";
+    EXPECT_EQ(shop.updateShopCalls, atStart) << "20 is not above half of 40";
     lm().IncLevelValue(1);
-    EXPECT_EQ(shop.updateShopCalls, 1);
-    shop.firstTime_StarterPackSHOWN = true;
+    EXPECT_EQ(shop.updateShopCalls, atStart + 1);
+    ShopManager::setFirstTime_StarterPackSHOWN(true);
     lm().IncLevelValue(1);
-    EXPECT_EQ(shop.updateShopCalls, 1);
+    EXPECT_EQ(shop.updateShopCalls, atStart + 1);
 }
 
 TEST_F(Levels, LandingFlightAddsItsPointsAndPulsesTheBadge) {

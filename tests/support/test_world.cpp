@@ -11,6 +11,7 @@ TestWorld::TestWorld(std::uint64_t seed) {
     ads_ = services::FakeAds::installInto(*world_);
     notifications_ = std::make_shared<services::NotificationFake>();
     world_->service<services::NotificationSlot>().install(notifications_);
+    purchases_ = services::installFakePurchases(*world_);
 }
 
 TestWorld::~TestWorld() {

@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "services/ads/ad_fakes.h"
 #include "services/notifications.h"
+#include "services/purchases/purchase_fakes.h"
 
 class TestWorld {
   public:
@@ -26,6 +27,8 @@ class TestWorld {
     services::FakeAds& ads() { return ads_; }
     // The recording fake of the notification service.
     services::NotificationFake& notifications() { return *notifications_; }
+    // The recording fake of the store's purchase service.
+    services::FakePurchases& purchases() { return *purchases_; }
 
     // Builds a fixture scene and runs its load order.
     void load(const std::function<void(engine::Scene&)>& builder, const std::string& name = "Test");
@@ -56,4 +59,5 @@ class TestWorld {
     std::unique_ptr<engine::World> world_;
     services::FakeAds ads_;
     std::shared_ptr<services::NotificationFake> notifications_;
+    services::FakePurchases* purchases_ = nullptr;
 };
