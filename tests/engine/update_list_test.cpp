@@ -169,11 +169,12 @@ TEST(UpdateList, KeptObjectsStayListedAcrossLoads) {
     EXPECT_EQ(tw.world().updateList(), walked(tw.world()));
     tw.step();
     EXPECT_EQ(takeUpdates(), (Lines{"d", "b", "b0", "b1"}));
-    // A kept child moved out to the kept roots keeps its updates.
+    // Keeping a child of a kept root changes nothing: it stays in its tree and keeps its place.
     tw.scene().find("b0")->keepOnLoad();
     tw.load([](Scene& s) { s.createObject("e")->addComponent<Ticker>(); });
+    EXPECT_EQ(tw.world().updateList(), walked(tw.world()));
     tw.step();
-    EXPECT_EQ(takeUpdates(), (Lines{"e", "b", "b1", "b0"}));
+    EXPECT_EQ(takeUpdates(), (Lines{"e", "b", "b0", "b1"}));
 }
 
 // Random changes of the tree, some from inside hooks: after every frame the list is what a
