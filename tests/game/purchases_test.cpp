@@ -23,6 +23,7 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/TutorialManager.h"
 #include "services/settings.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 using namespace Corvantis;
@@ -30,16 +31,6 @@ namespace fs = std::filesystem;
 using IAP = TKInAppPurchaseManager;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const char* name)
-        : path(fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 // A returning player on the real game scene, the purchase service faked unless told otherwise.
 struct Game {

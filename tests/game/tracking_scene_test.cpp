@@ -31,6 +31,7 @@
 #include "game/tracking/FireBaseManager.h"
 #include "services/settings.h"
 #include "support/ads_kit.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 using namespace Corvantis;
@@ -38,16 +39,6 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const char* name)
-        : path(fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 // The value of `field` on every line, each line parsed.
 Strings column(const fs::path& file, const char* field) {

@@ -15,6 +15,7 @@
 #include "services/event_file.h"
 #include "services/settings.h"
 #include "services/track_library.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -23,16 +24,6 @@ using engine::JavaRef;
 using nlohmann::json;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const char* name)
-        : path(fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 // Every line of the file parsed; a line that is not JSON fails the test.
 std::vector<json> readLines(const fs::path& file) {
