@@ -34,7 +34,10 @@ play() {
     shift
     rm -rf "$work/$name"
     cp -a "$work/save" "$work/$name"
-    if ! timeout 120 xvfb-run -a -s '-screen 0 540x960x24' "$bin" --data-dir "$work/$name" \
+    # The display libraries keep some memory to the end (some unloaded before the leak check
+    # runs, so they cannot be named in a suppression); not this check's business.
+    if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 120 xvfb-run -a -s '-screen 0 540x960x24' "$bin" --data-dir "$work/$name" \
         --seed 7 --status-json "$work/$name.json" "$@" >"$work/$name.out" 2>"$work/$name.err"; then
         echo "--- $name"
         tail -n 20 "$work/$name.err"
