@@ -345,73 +345,82 @@ void TKUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
 
 // ---- mediation ---------------------------------------------------------------------------------
 
+namespace {
+
+// The interstitial and video queues follow one set of rules; only these three calls differ.
+struct AdKind {
+    bool (BasicAdNetwork::*requested)();
+    bool (BasicAdNetwork::*loaded)();
+    void (BasicAdNetwork::*request)();
+};
+constexpr AdKind kInterstitial{&BasicAdNetwork::IsInterstitialRequested,
+                               &BasicAdNetwork::IsInterstitialLoaded,
+                               &BasicAdNetwork::RequestInterstitial};
+constexpr AdKind kVideo{&BasicAdNetwork::IsVideoAdRequested, &BasicAdNetwork::IsVideoAdLoaded,
+                        &BasicAdNetwork::RequestVideoAd};
+
+// Asks `net` for an ad unless it is already asked or holds one; true when it was asked.
+bool requestIfIdle(BasicAdNetwork* net, const AdKind& kind) {
+    if (!net || (net->*kind.requested)() || (net->*kind.loaded)()) return false;
+    (net->*kind.request)();
+    return true;
+}
+
+void requestTop(const std::optional<TKUtilities::AdList>& list, const AdKind& kind) {
+    if (list && !list->empty()) requestIfIdle(list->front().get(), kind);
+}
+
+}  // namespace
+
 void TKUtilities::RequestTopPriorityInterstitial() {
-    if (!interstitialImplementsPrioritized || interstitialImplementsPrioritized->empty()) return;
-    BasicAdNetwork* top = interstitialImplementsPrioritized->front().get();
-    if (top && !top->IsInterstitialRequested() && !top->IsInterstitialLoaded())
-        top->RequestInterstitial();
+    requestTop(interstitialImplementsPrioritized, kInterstitial);
 }
 
 void TKUtilities::RequestTopPriorityVideoAd() {
-    if (!videoAdImplementsPrioritized || videoAdImplementsPrioritized->empty()) return;
-    BasicAdNetwork* top = videoAdImplementsPrioritized->front().get();
-    if (top && !top->IsVideoAdRequested() && !top->IsVideoAdLoaded()) top->RequestVideoAd();
+    requestTop(videoAdImplementsPrioritized, kVideo);
+}
+
+void TKUtilities::queueLoaded(const std::optional<AdList>& list, AdList& queue,
+                              BasicAdNetwork* net) {
+    if (list && !list->empty() && sameType(list->front().get(), net))
+        queue.insert(queue.begin(), net);
+    else
+        queue.emplace_back(net);
 }
 
 void TKUtilities::InterstitialLoadSuccess(BasicAdNetwork* net) {
     if (!net) return;
-    const auto& list = interstitialImplementsPrioritized;
-    if (list && !list->empty() && sameType(list->front().get(), net))
-        interstitialQueue.insert(interstitialQueue.begin(), net);
-    else
-        interstitialQueue.emplace_back(net);
+    queueLoaded(interstitialImplementsPrioritized, interstitialQueue, net);
     RequestTopPriorityInterstitial();
 }
 
 void TKUtilities::VideoAdLoadSuccess(BasicAdNetwork* net) {
     if (!net) return;
-    const auto& list = videoAdImplementsPrioritized;
-    if (list && !list->empty() && sameType(list->front().get(), net))
-        videoAdQueue.insert(videoAdQueue.begin(), net);
-    else
-        videoAdQueue.emplace_back(net);
+    queueLoaded(videoAdImplementsPrioritized, videoAdQueue, net);
     RequestTopPriorityVideoAd();
 }
 
-void TKUtilities::InterstitialLoadFailed(BasicAdNetwork* net) {
-    if (!interstitialImplementsPrioritized) return;
-    const AdList list = *interstitialImplementsPrioritized;  // a request may report at once
+// Asks the first idle network after the one that failed.
+static void requestAfter(const std::optional<TKUtilities::AdList>& prioritized,
+                         BasicAdNetwork* failed, const AdKind& kind) {
+    if (!prioritized) return;
+    const TKUtilities::AdList list = *prioritized;  // a request may report at once
     size_t next = 0;
     for (size_t i = 0; i < list.size(); ++i)
-        if (sameType(list[i].get(), net)) {
+        if (sameType(list[i].get(), failed)) {
             next = i + 1;
             break;
         }
-    for (size_t i = next; i < list.size(); ++i) {
-        BasicAdNetwork* a = list[i].get();
-        if (a && !a->IsInterstitialRequested() && !a->IsInterstitialLoaded()) {
-            a->RequestInterstitial();
-            return;
-        }
-    }
+    for (size_t i = next; i < list.size(); ++i)
+        if (requestIfIdle(list[i].get(), kind)) return;
+}
+
+void TKUtilities::InterstitialLoadFailed(BasicAdNetwork* net) {
+    requestAfter(interstitialImplementsPrioritized, net, kInterstitial);
 }
 
 void TKUtilities::VideoAdLoadFailed(BasicAdNetwork* net) {
-    if (!videoAdImplementsPrioritized) return;
-    const AdList list = *videoAdImplementsPrioritized;
-    size_t next = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (sameType(list[i].get(), net)) {
-            next = i + 1;
-            break;
-        }
-    for (size_t i = next; i < list.size(); ++i) {
-        BasicAdNetwork* a = list[i].get();
-        if (a && !a->IsVideoAdRequested() && !a->IsVideoAdLoaded()) {
-            a->RequestVideoAd();
-            return;
-        }
-    }
+    requestAfter(videoAdImplementsPrioritized, net, kVideo);
 }
 
 void TKUtilities::ShowInterstitialAd(bool p_rateContolled) {

@@ -125,6 +125,7 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     void StartAdNetwork(std::string_view str);
     void RequestTopPriorityInterstitial();
     void RequestTopPriorityVideoAd();
+    static void queueLoaded(const std::optional<AdList>& list, AdList& queue, BasicAdNetwork* net);
     void StartSoundRoutine(bool on);
 
     template <class T>
