@@ -114,11 +114,23 @@ bool Platform::openUrl(std::string_view url) {
         return false;
     }
     openedUrls_.emplace_back(url);
-    if (!headless_ && opener_ && !opener_(openedUrls_.back())) {
-        Console::warning("platform: the desktop could not open " + openedUrls_.back());
+    if (headless_ || !opener_) return true;
+    const std::string target = desktopAddress(url);
+    Console::info("platform: opening " + target);
+    if (!opener_(target)) {
+        Console::warning("platform: the desktop could not open " + target);
         return false;
     }
     return true;
+}
+
+std::string Platform::desktopAddress(std::string_view url) const {
+    constexpr std::string_view kMarket = "market://details?";
+    if (storeWebHost_.empty() || url.size() < kMarket.size() ||
+        !lowerEquals(url.substr(0, 9), "market://") ||
+        url.substr(9, kMarket.size() - 9) != kMarket.substr(9))
+        return std::string(url);
+    return storeWebHost_ + "/store/apps/details?" + std::string(url.substr(kMarket.size()));
 }
 
 double FramePacer::next(int fps) {

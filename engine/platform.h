@@ -56,6 +56,12 @@ class Platform {
     void setUrlOpener(std::function<bool(const std::string&)> opener) {
         opener_ = std::move(opener);
     }
+    // A desktop has no store app: the opener gets a "market://details?..." address as the
+    // store's web page on this host ("https://store.example" + "/store/apps/details?...").
+    // Empty: market addresses go to the opener as they are.
+    void setStoreWebHost(std::string host) { storeWebHost_ = std::move(host); }
+    // What the opener is handed for `url`.
+    std::string desktopAddress(std::string_view url) const;
     void vibrate() { ++vibrations_; }
 
     // ---- mode ----
@@ -72,6 +78,7 @@ class Platform {
     int targetFrameRate_ = -1;
     int sleepTimeout_ = kSleepSystemSetting;
     std::function<bool(const std::string&)> opener_;
+    std::string storeWebHost_;
     bool headless_ = true;
     std::vector<std::string> openedUrls_;
     int vibrations_ = 0;

@@ -36,7 +36,7 @@ void VideoPlayer::onUpdate() {
 }
 
 void VideoPlayer::showPlaceholder(bool on) {
-    Object* self = object();
+    Object* self = screen ? screen.get() : object();
     if (!self) return;
     Object* card = self->findChild(kPlaceholderName);
     if (!on) {

@@ -23,6 +23,9 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
 
     std::string url;    // the source file
     std::string title;  // shown on the placeholder
+    // Where the picture shows, like a texture the video renders into: hiding that object hides
+    // the video. Empty: the player's own rectangle.
+    Handle<Object> screen;
     // Real seconds a play lasts; 0 or less: until stopped.
     double length = 15;
 

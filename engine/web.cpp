@@ -2,10 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
+#include <system_error>
 
 #include "engine/world.h"
 
@@ -19,9 +23,16 @@ struct Transfer {
     WebOptions options;
     std::string body, error;
     long status = 0;
-    bool done = false, ok = false, oversize = false;
+    bool done = false, ok = false, oversize = false, writeFailed = false;
+    std::filesystem::path file;  // set: the body goes here instead of `body`
+    std::FILE* out = nullptr;
+    std::size_t received = 0;
+    long long declared = -1;
     std::optional<WebFake::Reply> answer;  // settled, waiting for the next poll
     char errbuf[CURL_ERROR_SIZE] = {};
+    ~Transfer() {
+        if (out) std::fclose(out);
+    }
 };
 }  // namespace detail
 
@@ -47,11 +58,19 @@ long millis(double seconds, double fallback) {
 size_t onData(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t len = size * count;
-    if (t->body.size() + len > t->options.maxBytes) {
+    if (t->received + len > t->options.maxBytes) {
         t->oversize = true;
         return 0;  // curl ends the transfer with a write error
     }
-    t->body.append(data, len);
+    if (t->out) {
+        if (std::fwrite(data, 1, len, t->out) != len) {
+            t->writeFailed = true;
+            return 0;
+        }
+    } else {
+        t->body.append(data, len);
+    }
+    t->received += len;
     return len;
 }
 
@@ -107,6 +126,12 @@ bool WebRequest::ok() const {
 }
 long WebRequest::status() const {
     return t_ ? t_->status : 0;
+}
+long long WebRequest::declaredLength() const {
+    return t_ ? t_->declared : -1;
+}
+std::size_t WebRequest::receivedBytes() const {
+    return t_ ? t_->received : 0;
 }
 const std::string& WebRequest::text() const {
     return t_ ? t_->body : kEmpty;
@@ -193,8 +218,14 @@ WebRequest WebClient::get(std::string url, const WebOptions& options) {
     return start("GET", std::move(url), nullptr, options);
 }
 
+WebRequest WebClient::download(std::string url, std::filesystem::path file,
+                               const WebOptions& options) {
+    if (file.empty()) file = "/";  // no file: refused below like one that cannot be opened
+    return start("GET", std::move(url), nullptr, options, std::move(file));
+}
+
 WebRequest WebClient::start(std::string method, std::string url, const WebForm* form,
-                            const WebOptions& options) {
+                            const WebOptions& options, std::filesystem::path file) {
     auto t = std::make_shared<Transfer>();
     t->client = this;
     t->method = std::move(method);
@@ -206,6 +237,14 @@ WebRequest WebClient::start(std::string method, std::string url, const WebForm* 
         // No traffic: the failure is seen on the next poll like any other.
         deliver(t, {0, {}, t->url.empty() ? "no address" : "not an http or https address"});
         return WebRequest(t);
+    }
+    if (!file.empty()) {
+        t->out = std::fopen(file.c_str(), "wb");
+        if (!t->out) {
+            deliver(t, {0, {}, "cannot write " + file.string()});
+            return WebRequest(t);
+        }
+        t->file = std::move(file);
     }
     if (fake_) {
         WebFake::Call call{t->method, t->url, form ? *form : WebForm{}, options, t};
@@ -266,6 +305,20 @@ void WebClient::finish(Transfer& t, long status, std::string error) {
     t.status = status;
     if (error.empty() && (status < 200 || status > 299))
         error = "HTTP status " + std::to_string(status);
+    if (error.empty() && t.declared >= 0 && static_cast<long long>(t.received) != t.declared)
+        error = "reply of " + std::to_string(t.received) + " bytes, " + std::to_string(t.declared) +
+                " announced";
+    if (t.out) {
+        // A whole body reaches the disk before anyone takes the file for done.
+        if (error.empty() && (std::fflush(t.out) != 0 || ::fsync(::fileno(t.out)) != 0))
+            error = "cannot write " + t.file.string();
+        if (std::fclose(t.out) != 0 && error.empty()) error = "cannot write " + t.file.string();
+        t.out = nullptr;
+        if (!error.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(t.file, ignored);
+        }
+    }
     t.error = std::move(error);
     t.ok = t.error.empty();
     if (!t.ok) t.body.clear();
@@ -295,6 +348,15 @@ void WebClient::poll() {
             t->answer.reset();
             if (r.error.empty() && r.body.size() > t->options.maxBytes)
                 r.error = "reply larger than " + std::to_string(t->options.maxBytes) + " bytes";
+            t->declared = r.declaredLength;
+            if (r.error.empty() && t->out) {
+                if (std::fwrite(r.body.data(), 1, r.body.size(), t->out) != r.body.size())
+                    r.error = "cannot write " + t->file.string();
+                t->received = r.body.size();
+                r.body.clear();
+            } else if (r.error.empty()) {
+                t->received = r.body.size();
+            }
             t->body = std::move(r.body);
             finish(*t, r.status, std::move(r.error));
         }
@@ -318,7 +380,12 @@ void WebClient::poll() {
         curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
         CURLcode code = msg->data.result;
         std::string error;
+        curl_off_t declared = -1;
+        if (curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK)
+            t->declared = declared;
         if (code == CURLE_OK) {
+        } else if (t->writeFailed) {
+            error = "cannot write " + t->file.string();
         } else if (t->oversize || code == CURLE_FILESIZE_EXCEEDED) {
             error = "reply larger than " + std::to_string(t->options.maxBytes) + " bytes";
         } else {

@@ -9,6 +9,7 @@
 //     co_await engine::WaitWebRequest(req);
 //     if (req.ok()) use(req.text());
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,8 +58,11 @@ class WebRequest {
 
     bool valid() const { return t_ != nullptr; }
     bool done() const;
-    bool ok() const;                   // done with a 2xx reply within the cap
-    long status() const;               // the HTTP status, 0 when none came
+    bool ok() const;      // done with a 2xx reply within the cap
+    long status() const;  // the HTTP status, 0 when none came
+    // The length the reply announced, -1 when it announced none; and the body bytes taken.
+    long long declaredLength() const;
+    std::size_t receivedBytes() const;
     const std::string& text() const;   // the reply body; empty unless ok
     const std::string& error() const;  // why it failed; empty unless failed
     const std::string& url() const;
@@ -90,7 +94,8 @@ class WebFake {
     struct Reply {
         long status = 200;
         std::string body;
-        std::string error;  // set: a transport failure with this reason
+        std::string error;              // set: a transport failure with this reason
+        long long declaredLength = -1;  // the announced length; -1: none
     };
     // Answers a request as it is made; no value leaves it pending.
     std::function<std::optional<Reply>(const Call&)> responder;
@@ -116,6 +121,11 @@ class WebClient {
 
     WebRequest post(std::string url, const WebForm& form, const WebOptions& options = {});
     WebRequest get(std::string url, const WebOptions& options = {});
+    // A GET whose body goes to `file` (created or emptied at the start) as it arrives, not to
+    // text(). The cap and time-outs hold as for any request. A failed transfer removes the file;
+    // a successful one leaves it holding the whole body, flushed to the disk.
+    WebRequest download(std::string url, std::filesystem::path file,
+                        const WebOptions& options = {});
 
     // Transfers started and not yet seen as done.
     std::size_t inFlight() const;
@@ -136,7 +146,7 @@ class WebClient {
     friend class WebRequest;
     friend class WebFake;
     WebRequest start(std::string method, std::string url, const WebForm* form,
-                     const WebOptions& options);
+                     const WebOptions& options, std::filesystem::path file = {});
     void finish(detail::Transfer& t, long status, std::string error);
     void cancel(detail::Transfer& t);
     void deliver(const std::shared_ptr<detail::Transfer>& t, WebFake::Reply reply);

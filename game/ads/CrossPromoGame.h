@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ui.h"
+
 namespace Corvantis {
 
 enum class CrossPromoAdType : std::int32_t {
@@ -25,6 +27,21 @@ struct CrossPromoGame {
     std::int32_t index = 0;
     std::string appID;
     std::string videoName;
+    engine::SpriteRef Image;  // the downloaded banner picture
+};
+
+// The arguments of one promotion download.
+struct CrossPromoFetchJob {
+    CrossPromoFetchJob(CrossPromoGame p_game, std::int32_t p_index, CrossPromoAdType p_cpat,
+                       bool p_isConsistent)
+        : game(std::move(p_game)),
+          index(p_index),
+          crossPromoAdType(p_cpat),
+          isConsistent(p_isConsistent) {}
+    CrossPromoGame game;
+    std::int32_t index;
+    CrossPromoAdType crossPromoAdType;
+    bool isConsistent;
 };
 
 }  // namespace Corvantis

@@ -339,10 +339,6 @@ bool TKUtilities::ApplyRemoteConfig(std::string_view text) {
     return !before && ADNETWORKSTARTED;
 }
 
-void TKUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
-    fetchImagesCalls.emplace_back(p_cpat, p_isCons);
-}
-
 // ---- mediation ---------------------------------------------------------------------------------
 
 namespace {

@@ -6,6 +6,7 @@
 // mediates interstitials and rewarded videos over the adapters and pauses sound around ads and
 // while the application is paused. No play code calls it.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@
 #include "engine/web.h"
 #include "game/ads/BasicAdNetwork.h"
 #include "game/ads/CrossPromoGame.h"
+
+namespace engine {
+class VideoPlayer;
+}
 
 namespace Corvantis {
 
@@ -106,9 +111,30 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     // networks. Used by the configuration routine, and by tests on its own.
     bool ApplyRemoteConfig(std::string_view text);
 
-    // Cross promotion comes later; until then its downloads are recorded.
+    // ---- cross promotion ----
+    // Starts one download per promoted game; the calls are kept, in order. Pictures are fetched
+    // in every run, videos once into a cache folder of their own in the data folder.
     void FetchImages(CrossPromoAdType p_cpat, bool p_isCons);
     std::vector<std::pair<CrossPromoAdType, bool>> fetchImagesCalls;
+    engine::SpriteRef crossPromoImage;  // the last banner picture downloaded
+    engine::WebOptions promoImageOptions{10, 30, 4u * 1024 * 1024};
+    engine::WebOptions promoVideoOptions{10, 120, 64u * 1024 * 1024};
+    // Cached videos live in their own folder of the data folder, so no name reaches the save.
+    static constexpr const char* kPromoVideoFolder = "promo-videos";
+    static std::filesystem::path PromoVideoFolder();
+    static std::filesystem::path PromoVideoPath(const std::string& videoName);
+    // Where a video's bytes wait until the download is whole.
+    static std::filesystem::path PromoVideoDownloadPath(const std::string& videoName);
+    // A name from the configuration is used only when it is a plain file name.
+    static bool IsPlainFileName(std::string_view name);
+    // Two or more parts joined by ".", each a letter then letters, digits or "_".
+    static bool IsPackageId(std::string_view id);
+    engine::Routine FetchSingleImage(CrossPromoFetchJob p);
+    void SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons);
+    engine::Routine SetBannerOnCanvas(CrossPromoGame game, CrossPromoAdType p_cpat, bool p_isCons);
+    void ShowCrossPromo();
+    void HideCrossPromo();
+    void ItemClicked();
 
     // The class name of an adapter, as the log shows it.
     static std::string AdapterName(const BasicAdNetwork* net);
@@ -134,6 +160,13 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     BasicAdNetwork* adapterNamed(std::string_view name) const;
     AdList listFromPattern(std::string_view pattern) const;
     engine::Object* requiredChild(std::string_view path) const;
+
+    engine::Routine PromoMediaDownloadRoutine(CrossPromoFetchJob p);
+    engine::Routine PromoBannerPlaceRoutine(CrossPromoGame game, CrossPromoAdType p_cpat,
+                                            bool p_isCons);
+    // Renames a whole download into the cache; false, with the partial file gone, otherwise.
+    bool PlaceDownloadedVideo(const std::string& videoName, const engine::WebRequest& req);
+    engine::VideoPlayer* videoPlayer() const;
 
     std::vector<std::uint64_t> soundRoutines_;  // delayed sound changes not yet run
 };

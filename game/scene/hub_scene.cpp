@@ -8,6 +8,7 @@
 #include "game/ads/TKUtilities.h"
 #include "game/scene/ads_scene.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/promo_scene.h"
 #include "game/scene/scene_kit.h"
 
 namespace Corvantis {
@@ -64,12 +65,12 @@ TKUtilities* buildServicesHub(Object* hub, const StudioSettings& settings) {
     t->requestOptions.maxBytes = settings.replyLimit;
     t->builtInAdmobTestIds = settings.admobTestDevices;
 
-    // Bare until cross promotion fills them.
     hubCanvas(hub, "TKCrossPromoBannerCanvas", kHubCanvasOrder);
     Object* video = hubCanvas(hub, "TKCrossPromoVideoCanvas", kHubCanvasOrder);
     kit::stretchedChild(video, "CrossPromoVideoHolder");
     kit::stretchedChild(video, "CrossPromoVideoPlayer");
     hubCanvas(hub, "TKBannerAdCanvas", kHubCanvasOrder);
+    buildCrossPromo(hub, t);
 
     t->consentPopUpPortrait = buildConsentPopUp(hub, t, "ConsentPopUpPortrait", {480, 460});
     t->consentPopUpLandscape = buildConsentPopUp(hub, t, "ConsentPopUpLandscape", {520, 400});

@@ -6,9 +6,12 @@
 namespace Corvantis {
 
 struct GameOptions;
+class TKUtilities;
 
 inline constexpr const char* kSdkTestUIName = "SDKTestUI";
 
 void buildPromo(engine::Scene& scene, engine::Object* canvas, const GameOptions& options);
+// The cross promotion's places on the services hub's object.
+void buildCrossPromo(engine::Object* hub, TKUtilities* t);
 
 }  // namespace Corvantis

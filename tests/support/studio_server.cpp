@@ -6,6 +6,16 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace testsupport {
@@ -122,19 +132,71 @@ struct StudioServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable cv;
     StudioMode mode = StudioMode::Good;
+    MediaMode mediaMode = MediaMode::Whole;
+    std::map<std::string, std::shared_ptr<const std::string>> media;  // by request path
     std::string reply = sampleReply();
     std::vector<StudioHit> hits;
     bool released = false, stopping = false;
     std::string base;
 
+    void serveMedia(httplib::Response& res, std::shared_ptr<const std::string> file, MediaMode mm) {
+        const char* type = "application/octet-stream";
+        const size_t half = file->size() / 2;
+        switch (mm) {
+            case MediaMode::Whole:
+                res.set_content(*file, type);
+                break;
+            case MediaMode::ErrorStatus:
+                res.status = 404;
+                res.set_content(*file, type);
+                break;
+            case MediaMode::Truncated:
+                res.set_chunked_content_provider(
+                    type, [file, half](size_t offset, httplib::DataSink& sink) {
+                        if (offset > 0) return false;  // no last chunk: the body is cut
+                        return sink.write(file->data(), half);
+                    });
+                break;
+            case MediaMode::WrongLength:
+                res.set_content_provider(file->size() + 1000, type,
+                                         [file](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset > 0) return false;
+                                             return sink.write(file->data(), file->size());
+                                         });
+                break;
+            case MediaMode::Held:
+                res.set_content_provider(
+                    file->size(), type,
+                    [this, file, half](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset == 0) return sink.write(file->data(), half);
+                        {
+                            std::unique_lock lock(mutex);
+                            cv.wait(lock, [&] { return released || stopping; });
+                            if (stopping) return false;
+                        }
+                        return sink.write(file->data() + offset, file->size() - offset);
+                    });
+                break;
+        }
+    }
+
     void handle(const httplib::Request& req, httplib::Response& res) {
         StudioMode m;
         std::string doc;
+        std::shared_ptr<const std::string> file;
+        MediaMode mm;
         {
             std::lock_guard lock(mutex);
             hits.push_back({req.method, req.path, req.body, parseForm(req.body)});
             m = mode;
             doc = reply;
+            mm = mediaMode;
+            if (req.method == "GET")
+                if (auto it = media.find(req.path); it != media.end()) file = it->second;
+        }
+        if (file) {
+            serveMedia(res, file, mm);
+            return;
         }
         if (m == StudioMode::Slow) {
             std::unique_lock lock(mutex);
@@ -271,6 +333,16 @@ void StudioServer::setReply(std::string document) {
     impl_->reply = std::move(document);
 }
 
+void StudioServer::setMedia(const std::string& path, std::string bytes) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->media["/GSrvrsControl/" + path] = std::make_shared<const std::string>(std::move(bytes));
+}
+
+void StudioServer::setMediaMode(MediaMode mode) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->mediaMode = mode;
+}
+
 void StudioServer::release() {
     {
         std::lock_guard lock(impl_->mutex);
@@ -295,6 +367,60 @@ std::string StudioServer::sampleReply() {
            "  <videoPriorityPattern>TKAdColony,TKEngineAds</videoPriorityPattern>\n"
            "  <showCrossPromo>0</showCrossPromo>\n"
            "</AdNetwork>\n";
+}
+
+std::string StudioServer::promoReply(const std::string& type, bool consistent,
+                                     const std::string& imageName, const std::string& videoName,
+                                     const std::string& gameName, const std::string& bundle) {
+    std::string doc = sampleReply();
+    const std::string off = "  <showCrossPromo>0</showCrossPromo>\n";
+    doc.replace(doc.find(off), off.size(),
+                "  <showCrossPromo>1</showCrossPromo>\n"
+                "  <crossPromoAdType>" +
+                    type +
+                    "</crossPromoAdType>\n"
+                    "  <crossPromoGameName>" +
+                    gameName +
+                    "</crossPromoGameName>\n"
+                    "  <crossPromoGameBundle>" +
+                    bundle +
+                    "</crossPromoGameBundle>\n"
+                    "  <crossPromoGameIOSID>1234567890</crossPromoGameIOSID>\n"
+                    "  <isConsistent>" +
+                    (consistent ? "1" : "0") +
+                    "</isConsistent>\n"
+                    "  <crossPromoBannerImageName>" +
+                    imageName +
+                    "</crossPromoBannerImageName>\n"
+                    "  <promoVideoName>" +
+                    videoName + "</promoVideoName>\n");
+    return doc;
+}
+
+std::string StudioServer::samplePicture(int width, int height) {
+    // A banner of stripes with a frame: plain to see on a screenshot.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw std::runtime_error(std::string("test picture: ") + SDL_GetError());
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 250, 250, 250, 255));
+    const Uint32 stripes[] = {
+        SDL_MapRGBA(s->format, 230, 60, 50, 255), SDL_MapRGBA(s->format, 250, 180, 30, 255),
+        SDL_MapRGBA(s->format, 60, 160, 90, 255), SDL_MapRGBA(s->format, 50, 110, 220, 255)};
+    const int border = std::max(2, height / 16);
+    for (int i = 0; i < 4; ++i) {
+        SDL_Rect r{border + i * (width - 2 * border) / 4, border, (width - 2 * border) / 4,
+                   height - 2 * border};
+        SDL_FillRect(s, &r, stripes[i]);
+    }
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("studio-picture-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    const int rc = IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) throw std::runtime_error(std::string("test picture: ") + IMG_GetError());
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::remove(file.c_str());
+    return bytes;
 }
 
 }  // namespace testsupport

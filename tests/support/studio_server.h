@@ -1,7 +1,8 @@
 #pragma once
 // A loopback studio server for tests and hand runs: it answers the ad-configuration script
-// "ADN/Seladn.php" under "GSrvrsControl/" with a chosen document, records every request with its
-// form fields in the order sent, and can misbehave on request. It listens on 127.0.0.1 on a free
+// "ADN/Seladn.php" under "GSrvrsControl/" with a chosen document, serves media files under the
+// same base, records every request with its form fields in the order sent, and can misbehave on
+// request. It listens on 127.0.0.1 on a free
 // port, over plain http or over https with a certificate from a test authority (trusted by a
 // client that is given `caPem()`) or from an unknown one.
 #include <condition_variable>
@@ -27,6 +28,15 @@ enum class StudioMode {
     Reset,           // announces a length, sends part of it and drops the connection
 };
 
+// How the server answers a GET of a media file set with setMedia.
+enum class MediaMode {
+    Whole,        // 200 with the file and its length announced
+    Truncated,    // chunked, sends half the file and drops the connection
+    WrongLength,  // announces more than the file and drops the connection after it
+    ErrorStatus,  // 404 with the file as its body
+    Held,         // announces the whole length, sends half, holds the rest until release()
+};
+
 struct StudioHit {
     std::string method, path, body;
     std::vector<std::pair<std::string, std::string>> fields;  // form fields, in order
@@ -49,12 +59,22 @@ class StudioServer {
 
     void setMode(StudioMode mode);
     void setReply(std::string document);
-    // Lets held slow replies go.
+    // Serves `bytes` at the base address followed by `path` ("ADN/PromoVideos/a.mp4").
+    void setMedia(const std::string& path, std::string bytes);
+    void setMediaMode(MediaMode mode);
+    // Lets held slow replies and held media go.
     void release();
     std::vector<StudioHit> hits() const;
 
     // A configuration document with the usual fields.
     static std::string sampleReply();
+    // The same with a promotion turned on: `type` is a position name or "Video".
+    static std::string promoReply(const std::string& type, bool consistent,
+                                  const std::string& imageName, const std::string& videoName,
+                                  const std::string& gameName = "Orchard Dash",
+                                  const std::string& bundle = "com.studio.orcharddash");
+    // A PNG banner picture, made at run time.
+    static std::string samplePicture(int width = 480, int height = 80);
 
   private:
     struct Impl;

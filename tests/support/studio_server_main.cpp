@@ -1,6 +1,8 @@
 // The loopback studio server by hand: prints its base address and serves until interrupted.
 //
 //     studio_server [--port N] [--mode good|slow|huge|...] [--reply FILE]
+//                   [--media PATH=FILE]... [--picture PATH]... [--media-mode whole|held|...]
+// PATH is below the base address ("ADN/PromoVideos/a.mp4"); --picture serves a sample banner.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -32,9 +34,19 @@ int main(int argc, char** argv) {
         {"redirect-http", StudioMode::RedirectToHttp},
         {"reset", StudioMode::Reset},
     };
+    using testsupport::MediaMode;
+    const std::map<std::string, MediaMode> mediaModes{
+        {"whole", MediaMode::Whole},
+        {"truncated", MediaMode::Truncated},
+        {"wrong-length", MediaMode::WrongLength},
+        {"error", MediaMode::ErrorStatus},
+        {"held", MediaMode::Held},
+    };
     int port = 0;
     StudioMode mode = StudioMode::Good;
+    MediaMode mediaMode = MediaMode::Whole;
     std::string reply;
+    std::map<std::string, std::string> media;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -43,6 +55,24 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--mode" && next && modes.count(next)) {
             mode = modes.at(next);
+            ++i;
+        } else if (a == "--media-mode" && next && mediaModes.count(next)) {
+            mediaMode = mediaModes.at(next);
+            ++i;
+        } else if (a == "--picture" && next) {
+            media[next] = testsupport::StudioServer::samplePicture();
+            ++i;
+        } else if (a == "--media" && next && std::strchr(next, '=')) {
+            const std::string arg = next;
+            const std::string file = arg.substr(arg.find('=') + 1);
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "cannot read %s\n", file.c_str());
+                return 2;
+            }
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            media[arg.substr(0, arg.find('='))] = ss.str();
             ++i;
         } else if (a == "--reply" && next) {
             std::ifstream in(next, std::ios::binary);
@@ -55,7 +85,10 @@ int main(int argc, char** argv) {
             reply = ss.str();
             ++i;
         } else {
-            std::fprintf(stderr, "usage: %s [--port N] [--mode MODE] [--reply FILE]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--port N] [--mode MODE] [--reply FILE] [--media PATH=FILE] "
+                         "[--picture PATH] [--media-mode MODE]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -66,6 +99,8 @@ int main(int argc, char** argv) {
     }
     server.setMode(mode);
     if (!reply.empty()) server.setReply(reply);
+    server.setMediaMode(mediaMode);
+    for (auto& [path, bytes] : media) server.setMedia(path, bytes);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::printf("%s\n", server.baseUrl().c_str());
