@@ -75,6 +75,27 @@ std::string checkStudioBaseUrl(std::string_view url) {
     return {};
 }
 
+std::string checkPageUrl(std::string_view url, std::string_view scheme, std::string_view tail,
+                         bool exact) {
+    const std::string prefix = std::string(scheme) + "://";
+    if (!engine::WebClient::isWebUrl(url) || lower(url.substr(0, prefix.size())) != prefix)
+        return "must be an " + std::string(scheme) + " address";
+    std::string_view rest = url.substr(prefix.size());
+    const size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    std::string_view after = end == std::string_view::npos ? "" : rest.substr(end);
+    if (authority.find('@') != std::string_view::npos) return "the address carries a login";
+    if (authority.empty() || authority.front() == ':') return "the address has no host";
+    if (after.find('#') != std::string_view::npos) return "the address carries a fragment";
+    const bool fits = exact ? after == tail
+                            : after.size() > tail.size() && after.front() == '/' &&
+                                  after.substr(after.size() - tail.size()) == tail;
+    if (!fits)
+        return std::string(exact ? "the path must be \"" : "the address must end in \"") +
+               std::string(tail) + "\"";
+    return {};
+}
+
 StudioSettings parseStudioSettings(const nlohmann::json& adsDocument, const std::string& file) {
     engine::AssetReader doc(file, adsDocument);
     engine::AssetReader r = doc.child("studio");
@@ -103,6 +124,20 @@ StudioSettings parseStudioSettings(const nlohmann::json& adsDocument, const std:
         if (!hex) ids.at(i).fail("", "must be 32 hexadecimal digits");
         s.admobTestDevices.push_back(id);
     }
+    engine::AssetReader pages = r.child("privacyPages");
+    auto page = [&](const char* label, const char* scheme, const char* path) {
+        std::string url = pages.str(label);
+        if (std::string why = checkPageUrl(url, scheme, path, true); !why.empty())
+            pages.fail(label, why);
+        return url;
+    };
+    s.privacyPageDurvo = page("Durvo", "http", "/privacypolicy/");
+    s.privacyPageTalvesk = page("Talvesk", "http", "/privacy-policy/");
+    s.privacyPageKelmora = page("Kelmora", "https", "/privacy-policy/");
+    s.downloadPage = r.str("downloadPage");
+    if (std::string why = checkPageUrl(s.downloadPage, "https", "DownloadGame?gameID=", false);
+        !why.empty())
+        r.fail("downloadPage", why);
     return s;
 }
 

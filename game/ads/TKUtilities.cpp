@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/ads/AdConfigReply.h"
+#include "game/ads/AdMediationKeys.h"
 #include "game/ads/StudioSettings.h"
 #include "game/ads/TKAdColonyImplementation.h"
 #include "game/ads/TKAdmobImplementation.h"
@@ -217,6 +218,7 @@ void TKUtilities::StartAdNetwork(std::string_view str) {
         if (!interstitialImplementsPrioritized) {
             interstitialImplementsPrioritized = listFromPattern("TKEngineAds,TKVungle,TKAdColony");
             GameLog::Log("Default Interstitial Template Loaded");
+            LogEvent(AdMediationKeys::DEFAULTINTERSTITIALTEMPLATEDLOADED);
         }
         RequestTopPriorityInterstitial();
         GameLog::Log("Top Priority Int Requested in the start");
@@ -225,11 +227,13 @@ void TKUtilities::StartAdNetwork(std::string_view str) {
         videoAdImplementsPrioritized =
             listFromPattern("TKEngineAds,TKAppLovin,TKVungle,TKAdColony");
         GameLog::Log("Default Video Ad Template Loaded");
+        LogEvent(AdMediationKeys::DEFAULTREWARDEDVIDEOTEMPLATEDLOADED);
     }
     RequestTopPriorityVideoAd();
     GameLog::Log("Top Priority Video Requested in the start");
     ADNETWORKSTARTED = true;
     GameLog::Log(str);
+    LogEvent(AdMediationKeys::TKADNETWORK, AdMediationKeys::REQUESTED, str);
 }
 
 // ---- remote configuration ----------------------------------------------------------------------
@@ -273,6 +277,8 @@ bool TKUtilities::ApplyRemoteConfig(std::string_view text) {
         if (auto pattern = reply.value("interstitialPriorityPattern")) {
             interstitialImplementsPrioritized = listFromPattern(*pattern);
             GameLog::Log("LIVE INTERSTITIAL PRIORITIES ARE ---");
+            LogEvent(AdMediationKeys::INTERSTITIALPRIORITYFETCHED, AdMediationKeys::INTERSTITIAL,
+                     *pattern);
             for (auto& net : *interstitialImplementsPrioritized)
                 GameLog::Log(AdapterName(net.get()));
         } else {
@@ -291,6 +297,8 @@ bool TKUtilities::ApplyRemoteConfig(std::string_view text) {
         if (auto pattern = reply.value("videoPriorityPattern")) {
             videoAdImplementsPrioritized = listFromPattern(*pattern);
             GameLog::Log("LIVE VIDEO PRIORITIES ---");
+            LogEvent(AdMediationKeys::REWARDEDVIDEOPRIORITYFETCHED, AdMediationKeys::REWARDEDVIDEO,
+                     *pattern);
             for (auto& net : *videoAdImplementsPrioritized) GameLog::Log(AdapterName(net.get()));
         } else {
             videoAdImplementsPrioritized =
@@ -454,7 +462,10 @@ void TKUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
         StartSoundRoutine(false);
         engine::Handle<BasicAdNetwork> head = videoAdQueue.front();
         videoAdQueue.erase(videoAdQueue.begin());
-        if (BasicAdNetwork* net = head.get()) net->ShowVideoAd();
+        if (BasicAdNetwork* net = head.get()) {
+            LogEvent(AdMediationKeys::REWARDEDVIDEOSHOWN, AdMediationKeys::SHOWN, AdapterName(net));
+            net->ShowVideoAd();
+        }
         RequestTopPriorityVideoAd();
         return;
     }
@@ -475,7 +486,11 @@ void TKUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
             GameLog::Log("VideoAd Queue Empty, Forcing Engine Now");
             forced = firstOf(static_cast<TKEngineAdsImplementation*>(nullptr));
         }
-        if (forced) forced->ShowForcedVideoAd();
+        if (forced) {
+            LogEvent(AdMediationKeys::FORCEDREWARDEDVIDEO, AdMediationKeys::SHOWN,
+                     AdapterName(forced));
+            forced->ShowForcedVideoAd();
+        }
         return;
     }
     RequestTopPriorityVideoAd();
@@ -485,7 +500,9 @@ void TKUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
     }
 }
 
-void TKUtilities::VideoAdCompleted(BasicAdNetwork*) {
+void TKUtilities::VideoAdCompleted(BasicAdNetwork* p_adNetworkImplement) {
+    LogEvent(AdMediationKeys::REWARDEDVIDEOCOMPLETED, AdMediationKeys::COMPLETED,
+             AdapterName(p_adNetworkImplement));
     StartSoundRoutine(true);
     RequestTopPriorityVideoAd();
     if (rewardedVideoCompleteAction) {

@@ -19,6 +19,7 @@
 #include "engine/web.h"
 #include "game/ads/BasicAdNetwork.h"
 #include "game/ads/CrossPromoGame.h"
+#include "game/tracking/SocialSharing.h"
 
 namespace engine {
 class VideoPlayer;
@@ -52,6 +53,12 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     engine::WebOptions requestOptions;
     // The seven built-in AdMob test devices (a setting).
     std::vector<std::string> builtInAdmobTestIds;
+    // The privacy page of each studio label and the download page the package id is appended
+    // to (settings).
+    std::string privacyPageDurvo;
+    std::string privacyPageTalvesk;
+    std::string privacyPageKelmora;
+    std::string downloadGamePage;
 
     // ---- mediation ----
     std::optional<AdList> interstitialImplementsPrioritized;
@@ -71,6 +78,8 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     engine::Handle<engine::Object> consentPopUpLandscape;
     engine::Handle<engine::Object> tkMessagePanel;
     std::vector<engine::Handle<engine::Object>> customVideoCrossPromoObjects;
+    engine::Handle<engine::Object> facebookConnectCanvas;  // nothing in the game sets it
+    bool showingFacebookConnect = false;
 
     // ---- counters and choices ----
     std::int32_t INTERSTITIALRATE = 3;
@@ -106,6 +115,24 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     void VideoAdCompleted(BasicAdNetwork* p_adNetworkImplement);
     void InterstitialOpened();
     void DestroyBannerAd();
+
+    // ---- small services for the buttons of the hub's canvases and other components ----
+    void Button_PrivacyPolicyLinkClicked();
+    // Opens the store page every RATERATE-th rate-controlled call unless the player has rated;
+    // a call that is not rate-controlled opens it at once.
+    void RateGame(bool p_rateControlled);
+    void ShareOnSocialPlatform(ShareSuccessCallback p_socialSharingSuccessCallBack,
+                               std::string_view p_title, std::string_view p_message,
+                               ShareTarget p_socialPlatform);
+    void ShowMessagePopUp(std::string_view p_title, std::string_view p_message);
+    void HideMessagePopUp();
+    void ShowPreLoader();
+    void HidePreLoader();
+    // Event hooks with no effect: the hub passes its mediation keys here.
+    void LogEvent(std::string_view p_name);
+    void LogEvent(std::string_view p_name, std::string_view p_parameterName,
+                  std::string_view p_value);
+    void LogScreen(std::string_view p_screenName);
 
     // Applies a configuration reply's text (steps after the request); true when it started the
     // networks. Used by the configuration routine, and by tests on its own.
@@ -153,6 +180,14 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     void RequestTopPriorityVideoAd();
     static void queueLoaded(const std::optional<AdList>& list, AdList& queue, BasicAdNetwork* net);
     void StartSoundRoutine(bool on);
+    void ShowRateGameDialogue();
+    void SetSoundOff();
+    void SetSoundOn();
+    void ShowFacebookConnectScreen();
+    void HideFacebookConnectScreen();
+    engine::Routine ConnectScreenHideRoutine();
+    void OnHideEngine(bool isGameShown);
+    void InitCallback();
 
     template <class T>
     BasicAdNetwork* adapter() const;

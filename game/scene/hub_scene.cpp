@@ -8,6 +8,7 @@
 #include "game/ads/TKUtilities.h"
 #include "game/scene/ads_scene.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/hub_services_scene.h"
 #include "game/scene/promo_scene.h"
 #include "game/scene/scene_kit.h"
 
@@ -74,6 +75,7 @@ TKUtilities* buildServicesHub(Object* hub, const StudioSettings& settings) {
 
     t->consentPopUpPortrait = buildConsentPopUp(hub, t, "ConsentPopUpPortrait", {480, 460});
     t->consentPopUpLandscape = buildConsentPopUp(hub, t, "ConsentPopUpLandscape", {520, 400});
+    buildHubServices(hub, t, settings);
     return t;
 }
 

@@ -150,6 +150,30 @@ TEST(Platform, UrlsReachTheOpenerOnlyInTheWindow) {
     EXPECT_EQ(p.openedUrls().size(), 3u);
 }
 
+TEST(Platform, StorePagesOpenOnTheStoresWebHostInTheWindow) {
+    TestWorld tw;
+    Platform& p = Platform::current();
+    std::vector<std::string> handed;
+    p.setUrlOpener([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
+    p.setHeadless(false);
+    EXPECT_TRUE(p.openUrl("market://details?id=com.a.b"));  // no host set: as it is
+    p.setStoreWebHost("https://store.example");
+    EXPECT_TRUE(p.openUrl("market://details?id=com.a.b"));
+    EXPECT_TRUE(p.openUrl("MARKET://details?id=x.y"));
+    EXPECT_TRUE(p.openUrl("market://search?q=x"));  // only the details page has a web form
+    EXPECT_TRUE(p.openUrl("https://store.example/other"));
+    EXPECT_EQ(handed,
+              (std::vector<std::string>{"market://details?id=com.a.b",
+                                        "https://store.example/store/apps/details?id=com.a.b",
+                                        "https://store.example/store/apps/details?id=x.y",
+                                        "market://search?q=x", "https://store.example/other"}));
+    // What the game asked for is what is recorded.
+    EXPECT_EQ(p.openedUrls()[1], "market://details?id=com.a.b");
+}
+
 TEST(Platform, DeviceRequestsAreRecorded) {
     TestWorld tw;
     Platform& p = Platform::current();

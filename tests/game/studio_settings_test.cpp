@@ -41,7 +41,11 @@ nlohmann::json shipped() {
         "admobTestDevices": ["3F9A1C72E5B04D8E9A6F21C0B7D4E813", "C41E8B2A97D05F36E1A4B8C2D9F07A55",
                              "8D2F6A0C4B1E97D3A5C8E2F0B6D41A79", "E07B3D9C1A5F82E4D6B0C9A3F7E1254B",
                              "5a1c9e3f7b2d4068a9e1c3b5d7f20e84", "b8e2d4f6a0c1e3579b2d4f6a8c0e1d3f",
-                             "2c4e6a8b0d1f3e5a7c9b1d3f5e7a9c0b"]}})");
+                             "2c4e6a8b0d1f3e5a7c9b1d3f5e7a9c0b"],
+        "privacyPages": {"Durvo": "http://d.example/privacypolicy/",
+                         "Talvesk": "http://t.example/privacy-policy/",
+                         "Kelmora": "https://k.example/privacy-policy/"},
+        "downloadPage": "https://games.example/x/DownloadGame?gameID="}})");
 }
 
 TEST(StudioSettings, ShippedContentLoads) {
@@ -52,6 +56,10 @@ TEST(StudioSettings, ShippedContentLoads) {
     EXPECT_EQ(s.replyLimit, 64u * 1024u);
     StudioSettings k = parseStudioSettings(shipped());
     EXPECT_EQ(k.domain, "Kelmora");
+    EXPECT_EQ(k.privacyPageKelmora, "https://k.example/privacy-policy/");
+    EXPECT_EQ(k.downloadPage, "https://games.example/x/DownloadGame?gameID=");
+    EXPECT_TRUE(s.privacyPageDurvo.starts_with("http://"));
+    EXPECT_TRUE(s.downloadPage.ends_with("DownloadGame?gameID="));
 }
 
 TEST(StudioSettings, BadValuesNameTheirField) {
@@ -72,6 +80,23 @@ TEST(StudioSettings, BadValuesNameTheirField) {
          "studio.admobTestDevices[6]"},
         {"/studio/admobTestDevices", nlohmann::json::array({"3F9A1C72E5B04D8E9A6F21C0B7D4E813"}),
          "studio.admobTestDevices"},
+        {"/studio/privacyPages/Durvo", "https://d.example/privacypolicy/",
+         "studio.privacyPages.Durvo"},
+        {"/studio/privacyPages/Talvesk", "http://t.example/privacypolicy/",
+         "studio.privacyPages.Talvesk"},
+        {"/studio/privacyPages/Kelmora", "http://k.example/privacy-policy/",
+         "studio.privacyPages.Kelmora"},
+        {"/studio/privacyPages/Kelmora", "https://k.example/privacy-policy/?x=1",
+         "studio.privacyPages.Kelmora"},
+        {"/studio/privacyPages/Kelmora", "https://me@k.example/privacy-policy/",
+         "studio.privacyPages.Kelmora"},
+        {"/studio/privacyPages/Kelmora", "https:///privacy-policy/", "studio.privacyPages.Kelmora"},
+        {"/studio/privacyPages/Durvo", 7, "studio.privacyPages.Durvo"},
+        {"/studio/downloadPage",
+         "http://games.example/DownloadGame?gameID=", "studio.downloadPage"},
+        {"/studio/downloadPage", "https://games.example/DownloadGame?id=", "studio.downloadPage"},
+        {"/studio/downloadPage", "https://games.example/DownloadGame?gameID=#top",
+         "studio.downloadPage"},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = shipped();
