@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "engine/video.h"
 #include "engine/world.h"
+#include "game/ads/AdMediationKeys.h"
 #include "game/ads/TKUtilities.h"
 #include "game/board/GameLog.h"
 
@@ -231,6 +232,9 @@ engine::VideoPlayer* TKUtilities::videoPlayer() const {
 }
 
 void TKUtilities::ShowCrossPromo() {
+    LogEvent(AdMediationKeys::CROSSPROMO, AdMediationKeys::SHOWN,
+             fetchedGameCrossPromoAdType == CrossPromoAdType::Video ? AdMediationKeys::VIDEO
+                                                                    : AdMediationKeys::BANNER);
     if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
         engine::Object* holder = crossPromoVideoHolder.get();
         if (!holder) return;
@@ -242,6 +246,9 @@ void TKUtilities::ShowCrossPromo() {
 }
 
 void TKUtilities::HideCrossPromo() {
+    LogEvent(AdMediationKeys::CROSSPROMO, AdMediationKeys::HIDDEN,
+             fetchedGameCrossPromoAdType == CrossPromoAdType::Video ? AdMediationKeys::VIDEO
+                                                                    : AdMediationKeys::BANNER);
     engine::Object* o = fetchedGameCrossPromoAdType == CrossPromoAdType::Video
                             ? crossPromoVideoHolder.get()
                             : bannerCanvas.get();
@@ -256,6 +263,7 @@ void TKUtilities::ItemClicked() {
                      "\" is not a package id");
         return;
     }
+    LogEvent(AdMediationKeys::CROSSPROMO, AdMediationKeys::CLICKED, bundle);
     engine::Platform::current().openUrl("market://details?id=" + bundle);
 }
 
