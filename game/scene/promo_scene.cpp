@@ -58,14 +58,15 @@ void buildCrossPromo(engine::Object* hub, TKUtilities* t) {
     if (!video) return;
     engine::Object* screen = nullptr;
     if (engine::Object* holder = video->findChild("CrossPromoVideoHolder")) {
-        // A card low on the screen, clear of the board's middle: a consistent one stays.
-        kit::place(holder, kit::kBottom, {0, 300}, {460, 330});
+        // A card over the board's lower half, clear of the crate button: a consistent one
+        // stays on screen.
+        kit::place(holder, kit::kBottom, {0, 400}, {420, 290});
         kit::addImage(holder, kit::kWindow);
         holder->addComponent<engine::Button>()->onClick.addListener(t, &TKUtilities::ItemClicked);
-        kit::addText(holder, "Text_Label_Name", "", kit::kTop, {0, -32}, {420, 44}, 30,
+        kit::addText(holder, "Text_Label_Name", "", kit::kTop, {0, -30}, {390, 44}, 30,
                      kit::kDarkText)
             ->bold = true;
-        screen = kit::placedChild(holder, "Image_Video", kit::kBottom, {0, 138}, {400, 225});
+        screen = kit::placedChild(holder, "Image_Video", kit::kBottom, {0, 115}, {380, 190});
         kit::addImage(screen, {0.08f, 0.1f, 0.16f, 1}, false);
         holder->setActive(false);
     }

@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/platform.h"
+#include "engine/video.h"
+#include "engine/world.h"
 #include "game/board/DataProvider.h"
 #include "game/board/GameData.h"
 #include "game/board/GridManager.h"
@@ -43,6 +46,11 @@ RunStatus gatherRunStatus(double gameTime) {
     s.tut2Complete = TutorialManager::TUT_2_COMPLETE();
     s.tut1InProgress = TutorialManager::TUT_1_Inprogress;
     s.tut2InProgress = TutorialManager::TUT_2_Inprogress;
+    if (engine::World* world = engine::World::currentOrNull()) {
+        if (auto* platform = world->findService<engine::Platform>())
+            s.openedUrls = platform->openedUrls();
+        if (auto* videos = world->findService<engine::VideoLog>()) s.videosPlayed = videos->played;
+    }
     return s;
 }
 
@@ -70,6 +78,8 @@ std::string statusJson(const RunStatus& s) {
           {"TUT_2_COMPLETE", s.tut2Complete},
           {"TUT_1_Inprogress", s.tut1InProgress},
           {"TUT_2_Inprogress", s.tut2InProgress}}},
+        {"openedUrls", s.openedUrls},
+        {"videosPlayed", s.videosPlayed},
     };
     return j.dump(2) + "\n";
 }

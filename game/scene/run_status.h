@@ -19,6 +19,8 @@ struct RunStatus {
     std::vector<std::string> screens;  // the screen stack by panel name, bottom first
     bool tut1Complete = false, tut2Complete = false;
     bool tut1InProgress = false, tut2InProgress = false;
+    std::vector<std::string> openedUrls;    // addresses handed to the device, in order
+    std::vector<std::string> videosPlayed;  // video files started, in order
 };
 
 // Reads the running game scene; parts the scene lacks read as zero or empty.

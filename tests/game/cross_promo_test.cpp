@@ -1,64 +1,64 @@
-// Cross promotion on the hub over the fake network: the video cache, the banner's placement and
-// its switches, the store link, and the names and replies that must place nothing.
+// Cross promotion on the hub: the banner's placement and its switches, the video places, the
+// store link, and the video cache, over the fake network and against the loopback studio server.
 #include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/platform.h"
+#include "engine/ui.h"
 #include "engine/video.h"
 #include "game/ads/TKCrossPromoBannerCanvasScript.h"
-#include "support/hub_fixture.h"
+#include "game/support/hub_fixture.h"
+#include "support/studio_server.h"
+#include "support/temp_dir.h"
 
 using namespace Corvantis;
+using testsupport::MediaMode;
+using testsupport::StudioServer;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A small PNG, made at run time.
-std::string pngBytes() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
-    const fs::path file = fs::temp_directory_path() / "promo-test-picture.png";
-    IMG_SavePNG(s, file.c_str());
-    SDL_FreeSurface(s);
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Every file under the folder, by path relative to it.
+std::vector<std::string> filesUnder(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it)
+        if (it->is_regular_file()) out.push_back(fs::relative(it->path(), dir).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const std::string& picture() {
+    static const std::string png = StudioServer::samplePicture(48, 8);
+    return png;
+}
+
+// The hub over the fake network, consent given, with a data folder of its own.
 struct Promo {
     HubFixture h;
-    fs::path dir;
-    std::map<std::string, engine::WebFake::Reply> replies;  // by address
+    TempDir dir{"cross-promo"};
+    std::map<std::string, engine::WebFake::Reply> replies;  // by address; others get 404
 
     Promo() {
-        dir = fs::temp_directory_path() /
-              ("promo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        h.tw.world().service<engine::Platform>().setDataDir(dir);
+        h.tw.world().service<engine::Platform>().setDataDir(dir.path);
         h.consent(1);
-        h.web.responder =
-            [this](const engine::WebFake::Call& c) -> std::optional<engine::WebFake::Reply> {
+        h.web.responder = [this](const engine::WebFake::Call& c) {
             auto it = replies.find(c.url);
-            if (it != replies.end()) return it->second;
-            if (c.method == "POST") return engine::WebFake::Reply{404, "", ""};
-            return engine::WebFake::Reply{404, "", ""};
+            return std::optional<engine::WebFake::Reply>(
+                it != replies.end() ? it->second : engine::WebFake::Reply{404, "", ""});
         };
         h.load();
         h.runFor(1.5f);  // the hub finds its canvases
     }
-    ~Promo() { fs::remove_all(dir); }
     TKUtilities& hub() { return *h.hub; }
+    engine::Platform& platform() { return h.tw.world().service<engine::Platform>(); }
     std::vector<std::string> gets() const {
         std::vector<std::string> out;
         for (const auto& c : h.web.calls())
@@ -76,8 +76,17 @@ struct Promo {
     engine::VideoPlayer* player() {
         return hub().crossPromoVideoPlayer->getComponent<engine::VideoPlayer>();
     }
-    std::string nameText() {
-        return holder()->findChild("Text_Label_Name")->getComponent<engine::Text>()->text;
+    static std::string nameText(engine::Object* o) {
+        return o->findChild("Text_Label_Name")->getComponent<engine::Text>()->text;
+    }
+    // An extra video place: an object whose first child holds the name text.
+    engine::Object* extraPlace() {
+        engine::Object* o = h.tw.scene().createObject("ExtraPlace");
+        engine::Object* card = o->createChild("Card");
+        card->createChild("Text_Label_Name")->addComponent<engine::Text>();
+        o->setActive(false);
+        hub().customVideoCrossPromoObjects.emplace_back(o);
+        return o;
     }
 };
 
@@ -98,15 +107,17 @@ CrossPromoGame game(std::string image = "banner.png", std::string video = "promo
 TEST(CrossPromo, BannerIsPlacedHiddenUnlessConsistentAndSwitchesOnRequest) {
     for (bool consistent : {false, true}) {
         Promo p;
-        p.replies[kImages + "banner.png"] = {200, pngBytes(), ""};
+        p.replies[kImages + "banner.png"] = {200, picture(), ""};
         p.promote(CrossPromoAdType::BannerBottom, consistent, game());
-        p.h.runFor(5.0f);
-        ASSERT_NE(p.banner(), nullptr);
         engine::Object* place = p.banner()->findChild("BannerBottom");
+        p.h.runFor(3.8f);
+        EXPECT_FALSE(place->activeSelf()) << "placed 4 s after the picture came";
+        p.h.runFor(0.4f);
         EXPECT_TRUE(place->activeSelf()) << consistent;
         ASSERT_TRUE(p.hub().crossPromoImage);
+        EXPECT_EQ(p.hub().Games->front().Image, p.hub().crossPromoImage);
         EXPECT_EQ(place->getComponent<engine::TextureImage>()->texture, p.hub().crossPromoImage);
-        EXPECT_EQ(p.hub().crossPromoImage->width, 4);
+        EXPECT_EQ(p.hub().crossPromoImage->width, 48);
         EXPECT_EQ(p.banner()->activeSelf(), consistent);
         EXPECT_FALSE(p.banner()->findChild("BannerTop")->activeSelf());
 
@@ -116,46 +127,53 @@ TEST(CrossPromo, BannerIsPlacedHiddenUnlessConsistentAndSwitchesOnRequest) {
         EXPECT_EQ(p.banner()->activeSelf(), consistent) << "a consistent banner stays";
 
         p.hub().ItemClicked();
-        const auto& urls = p.h.tw.world().service<engine::Platform>().openedUrls();
-        ASSERT_FALSE(urls.empty());
-        EXPECT_EQ(urls.back(), "market://details?id=com.studio.orcharddash");
+        ASSERT_FALSE(p.platform().openedUrls().empty());
+        EXPECT_EQ(p.platform().openedUrls().back(), "market://details?id=com.studio.orcharddash");
     }
 }
 
 TEST(CrossPromo, PicturesThatFailOrDoNotDecodeAreNotPlaced) {
     const engine::WebFake::Reply bad[] = {
-        {200, "not a picture", ""}, {500, "", ""}, {0, "", "refused"}};
+        {200, "not a picture", ""}, {200, "", ""}, {500, picture(), ""}, {0, "", "refused"}};
     for (const auto& reply : bad) {
         Promo p;
         p.replies[kImages + "banner.png"] = reply;
         p.promote(CrossPromoAdType::BannerBottom, true, game());
-        p.h.runFor(5.0f);
+        p.h.runFor(7.0f);
         EXPECT_FALSE(p.hub().crossPromoImage) << reply.status;
+        EXPECT_FALSE(p.hub().Games->front().Image) << reply.status;
         EXPECT_FALSE(p.banner()->findChild("BannerBottom")->activeSelf()) << reply.status;
     }
 }
 
-TEST(CrossPromo, VideoCachedOnceThenPlayedWithoutDownload) {
+TEST(CrossPromo, VideoCachedOnceThenPlayedWithoutDownloadAndExtraPlacesFilled) {
     Promo p;
+    engine::Object* extra = p.extraPlace();
     p.replies[kVideos + "promo.mp4"] = {200, "video-bytes", ""};
     p.promote(CrossPromoAdType::Video, true, game());
     p.h.runFor(0.5f);
-    const fs::path cached = p.dir / "promo-videos" / "promo.mp4";
+    const fs::path cached = p.dir.path / "promo-videos" / "promo.mp4";
     EXPECT_EQ(slurp(cached), "video-bytes");
     EXPECT_TRUE(p.holder()->activeSelf()) << "consistent: shown at once";
     EXPECT_TRUE(p.player()->isPlaying());
     EXPECT_EQ(p.player()->url, cached.string());
-    EXPECT_EQ(p.nameText(), "Orchard Dash");
+    EXPECT_EQ(Promo::nameText(p.holder()), "Orchard Dash");
+    EXPECT_TRUE(extra->activeSelf());
+    EXPECT_EQ(Promo::nameText(extra->child(0)), "Orchard Dash");
     EXPECT_EQ(p.gets().size(), 1u);
 
-    // The next promotion of the same file takes the cache.
+    // A later run promoting the same file takes it from the cache.
     p.holder()->setActive(false);
-    p.promote(CrossPromoAdType::Video, false, game());
+    extra->setActive(false);
+    p.player()->Stop();
+    p.promote(CrossPromoAdType::Video, false, game("banner.png", "promo.mp4"));
     p.h.runFor(0.5f);
     EXPECT_EQ(p.gets().size(), 1u) << "no second download";
     EXPECT_FALSE(p.holder()->activeSelf()) << "not consistent: left hidden";
+    EXPECT_TRUE(extra->activeSelf()) << "extra places show either way";
     p.hub().ShowCrossPromo();
     EXPECT_TRUE(p.holder()->activeSelf());
+    EXPECT_TRUE(p.player()->isPlaying());
     p.hub().HideCrossPromo();
     EXPECT_FALSE(p.holder()->activeSelf());
 
@@ -163,105 +181,103 @@ TEST(CrossPromo, VideoCachedOnceThenPlayedWithoutDownload) {
     p.replies[kVideos + "promo2.mp4"] = {200, "second", ""};
     p.promote(CrossPromoAdType::Video, false, game("banner.png", "promo2.mp4"));
     p.h.runFor(0.5f);
-    EXPECT_EQ(slurp(p.dir / "promo-videos" / "promo2.mp4"), "second");
+    EXPECT_EQ(p.gets().size(), 2u);
+    EXPECT_EQ(slurp(p.dir.path / "promo-videos" / "promo2.mp4"), "second");
     EXPECT_EQ(slurp(cached), "video-bytes");
 }
 
-TEST(CrossPromo, UnsafeNamesAndFailedDownloadsWriteNothing) {
-    struct Case {
-        std::string name;
-        bool requested;
-        engine::WebFake::Reply reply;
-    };
-    const Case cases[] = {
-        {"../x", false, {}},
-        {"a/b", false, {}},
-        {"/etc/x", false, {}},
-        {".x", false, {}},
-        {"", false, {}},
-        {"a\\b", false, {}},
-        {"ok.mp4", true, {500, "", ""}},
-        {"ok.mp4", true, {0, "", "transfer closed with bytes remaining"}},
-    };
-    for (const Case& c : cases) {
-        Promo p;
-        p.replies[kVideos + c.name] = c.reply;
-        p.promote(CrossPromoAdType::Video, true, game("banner.png", c.name));
-        p.h.runFor(0.5f);
-        EXPECT_EQ(p.gets().size(), c.requested ? 1u : 0u) << c.name;
-        EXPECT_FALSE(p.holder()->activeSelf()) << c.name;
-        size_t files = 0;
-        for (auto it = fs::recursive_directory_iterator(p.dir);
-             it != fs::recursive_directory_iterator(); ++it)
-            if (it->is_regular_file() && it->path().filename() != "services.json") ++files;
-        EXPECT_EQ(files, 0u) << c.name;
-    }
-}
-
-TEST(CrossPromo, TheSaveFilesNameLandsInTheCacheFolder) {
+TEST(CrossPromo, WithoutAVideoPlayerTheNamesAndExtraPlacesAreStillFilled) {
     Promo p;
-    const fs::path save = p.dir / "prefs.sqlite";
-    { std::ofstream(save) << "save"; }
-    p.replies[kVideos + "prefs.sqlite"] = {200, "video", ""};
-    p.promote(CrossPromoAdType::Video, true, game("banner.png", "prefs.sqlite"));
+    engine::Object* extra = p.extraPlace();
+    p.hub().crossPromoVideoPlayer->removeComponent(p.player());
+    p.replies[kVideos + "promo.mp4"] = {200, "video-bytes", ""};
+    p.promote(CrossPromoAdType::Video, true, game());
     p.h.runFor(0.5f);
-    EXPECT_EQ(slurp(save), "save");
-    EXPECT_EQ(slurp(p.dir / "promo-videos" / "prefs.sqlite"), "video");
+    EXPECT_TRUE(p.holder()->activeSelf());
+    EXPECT_EQ(Promo::nameText(p.holder()), "Orchard Dash");
+    EXPECT_TRUE(extra->activeSelf());
+    EXPECT_EQ(Promo::nameText(extra->child(0)), "Orchard Dash");
+    p.hub().HideCrossPromo();  // consistent: stays
+    p.hub().ShowCrossPromo();
+    EXPECT_TRUE(p.holder()->activeSelf());
 }
 
 TEST(CrossPromo, ALeftoverPartialFileIsNotTakenForTheVideo) {
     Promo p;
-    fs::create_directories(p.dir / "promo-videos");
-    { std::ofstream(p.dir / "promo-videos" / ".download-promo.mp4") << "half"; }
+    fs::create_directories(p.dir.path / "promo-videos");
+    const fs::path part = TKUtilities::PromoVideoDownloadPath("promo.mp4");
+    EXPECT_EQ(part.parent_path(), p.dir.path / "promo-videos");
+    { std::ofstream(part) << "half"; }
     p.replies[kVideos + "promo.mp4"] = {200, "whole", ""};
     p.promote(CrossPromoAdType::Video, true, game());
     p.h.runFor(0.5f);
     EXPECT_EQ(p.gets().size(), 1u);
-    EXPECT_EQ(slurp(p.dir / "promo-videos" / "promo.mp4"), "whole");
+    EXPECT_EQ(filesUnder(p.dir.path), (std::vector<std::string>{"promo-videos/promo.mp4"}));
+    EXPECT_EQ(slurp(p.dir.path / "promo-videos" / "promo.mp4"), "whole");
 }
 
-TEST(CrossPromo, NamesArePercentEncodedInTheAddress) {
-    Promo p;
-    p.promote(CrossPromoAdType::BannerTop, true, game("my banner#1.png"));
-    p.h.runFor(0.5f);
-    ASSERT_EQ(p.gets().size(), 1u);
-    EXPECT_EQ(p.gets()[0], kImages + "my%20banner%231.png");
+TEST(CrossPromo, PictureNamesArePercentEncodedAndOnlyPlainOnesAreFetched) {
+    struct Case {
+        std::string name;
+        std::string address;  // empty: no request
+    };
+    const Case cases[] = {
+        {"my banner#1.png", kImages + "my%20banner%231.png"},
+        {"b?x=1&y.png", kImages + "b%3Fx%3D1%26y.png"},
+        {"../x", ""},
+        {"a\\b.png", ""},
+        {"tab\there.png", ""},
+        {std::string(256, 'a'), ""},
+    };
+    for (const Case& c : cases) {
+        Promo p;
+        p.promote(CrossPromoAdType::BannerTop, true, game(c.name));
+        p.h.runFor(0.5f);
+        if (c.address.empty()) {
+            EXPECT_TRUE(p.gets().empty()) << c.name;
+            EXPECT_TRUE(HubFixture::logs().back().starts_with("CROSS PROMO SKIPPED")) << c.name;
+        } else {
+            EXPECT_EQ(p.gets(), std::vector<std::string>{c.address});
+        }
+    }
 }
 
-TEST(CrossPromo, StoreLinkOnlyForAPackageId) {
+TEST(CrossPromo, StoreLinkOpensOnlyForAPackageId) {
     struct Case {
         const char* bundle;
         bool opens;
     };
     const Case cases[] = {{"com.studio.game", true}, {"a.b_2", true},      {"com", false},
                           {"com..game", false},      {"1com.game", false}, {"com.game/x", false},
-                          {"com.game&x=1", false},   {"", false}};
+                          {"com.game&x=1", false},   {"com._x", false},    {"", false}};
     Promo p;
-    auto& platform = p.h.tw.world().service<engine::Platform>();
     p.hub().ItemClicked();  // no promoted game
-    EXPECT_TRUE(platform.openedUrls().empty());
+    EXPECT_TRUE(p.platform().openedUrls().empty());
     for (const Case& c : cases) {
-        const size_t before = platform.openedUrls().size();
+        const size_t before = p.platform().openedUrls().size();
         CrossPromoGame g = game();
         g.Bundle = c.bundle;
         p.hub().Games = std::vector<CrossPromoGame>{g};
+        p.h.clearLogs();
         p.hub().ItemClicked();
-        EXPECT_EQ(platform.openedUrls().size() - before, c.opens ? 1u : 0u) << c.bundle;
+        EXPECT_EQ(p.platform().openedUrls().size() - before, c.opens ? 1u : 0u) << c.bundle;
+        EXPECT_EQ(HubFixture::logs().size(), c.opens ? 0u : 1u) << c.bundle;
     }
+    EXPECT_EQ(p.platform().openedUrls().back(), "market://details?id=a.b_2");
 }
 
 TEST(CrossPromo, ABannerCanvasMadeLaterGetsTheBannerAndASecondRemovesItself) {
     Promo p;
-    p.replies[kImages + "banner.png"] = {200, pngBytes(), ""};
+    p.replies[kImages + "banner.png"] = {200, picture(), ""};
     engine::Object* old = p.banner();
     p.hub().bannerCanvas.reset();
     old->setName("Gone");
     p.promote(CrossPromoAdType::BannerCenter, true, game());
-    p.h.runFor(7.0f);  // picture, 4 s, then tries every 2 s
+    p.h.runFor(9.0f);  // the picture, 4 s, then a try every 2 s
     engine::Object* late = p.h.tw.scene().createObject("TKCrossPromoBannerCanvas");
     late->createChild("BannerCenter")->addComponent<engine::TextureImage>();
     late->findChild("BannerCenter")->setActive(false);
-    p.h.runFor(2.1f);
+    p.h.runFor(2.0f);
     EXPECT_EQ(p.hub().bannerCanvas.get(), late);
     EXPECT_TRUE(late->findChild("BannerCenter")->activeSelf());
 
@@ -269,5 +285,68 @@ TEST(CrossPromo, ABannerCanvasMadeLaterGetsTheBannerAndASecondRemovesItself) {
     second->addComponent<TKCrossPromoBannerCanvasScript>();
     p.h.tw.step();
     EXPECT_FALSE(second) << "the first canvas keeps the banner";
-    EXPECT_EQ(p.hub().bannerCanvas.get(), late);
+    EXPECT_TRUE(old->getComponent<TKCrossPromoBannerCanvasScript>());
+}
+
+// The whole chain against the loopback server: the configuration turns a consistent video
+// promotion on, and the hub fetches the video into its cache folder.
+TEST(CrossPromoCache, OnlyAWholeDownloadOfAPlainNameIsPlaced) {
+    struct Case {
+        const char* label;
+        std::string name;
+        MediaMode mode;
+        size_t bytes;
+        bool requested, placed;
+    };
+    constexpr size_t kCap = 256 * 1024;
+    const Case cases[] = {
+        {"complete", "promo.mp4", MediaMode::Whole, 200000, true, true},
+        {"truncated", "promo.mp4", MediaMode::Truncated, 200000, true, false},
+        {"wrong declared size", "promo.mp4", MediaMode::WrongLength, 200000, true, false},
+        {"error status", "promo.mp4", MediaMode::ErrorStatus, 200000, true, false},
+        {"past the cap", "promo.mp4", MediaMode::Whole, kCap + 1, true, false},
+        {"parent", "../x", MediaMode::Whole, 1000, false, false},
+        {"sub-folder", "a/b", MediaMode::Whole, 1000, false, false},
+        {"absolute", "/etc/x", MediaMode::Whole, 1000, false, false},
+        {"hidden", ".x", MediaMode::Whole, 1000, false, false},
+        {"empty", "", MediaMode::Whole, 1000, false, false},
+        {"the save's name", "prefs.sqlite", MediaMode::Whole, 1000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StudioServer server;
+        ASSERT_TRUE(server.listening());
+        std::string video(c.bytes, '\0');
+        for (size_t i = 0; i < video.size(); ++i) video[i] = static_cast<char>(i * 7 + i / 251);
+        server.setReply(StudioServer::promoReply("Video", true, "banner.png", c.name));
+        server.setMedia("ADN/PromoVideos/" + c.name, video);
+        server.setMediaMode(c.mode);
+
+        HubFixture h;
+        TempDir dir("cross-promo-cache");
+        const std::string save = "a player's progress";
+        { std::ofstream(dir.path / "prefs.sqlite") << save; }
+        h.tw.world().service<engine::Platform>().setDataDir(dir.path);
+        h.useNetwork = true;
+        h.settings.baseUrl = server.baseUrl();
+        h.tweak = [&](TKUtilities& t, engine::Object&) { t.promoVideoOptions.maxBytes = kCap; };
+        h.consent(1);
+        h.load();
+        h.runFor(1.1f);
+        h.settleTransfers();  // the configuration
+        h.settleTransfers();  // the video
+        ASSERT_TRUE(h.hub->Games) << "the configuration was applied";
+
+        size_t videoGets = 0;
+        for (const auto& hit : server.hits()) videoGets += hit.method == "GET" ? 1 : 0;
+        EXPECT_EQ(videoGets, c.requested ? 1u : 0u);
+        std::vector<std::string> files{"prefs.sqlite"};
+        if (c.placed) files.push_back("promo-videos/" + c.name);
+        EXPECT_EQ(filesUnder(dir.path), files);
+        EXPECT_EQ(slurp(dir.path / "prefs.sqlite"), save);
+        if (c.placed) {
+            EXPECT_EQ(slurp(dir.path / "promo-videos" / c.name), video);
+        }
+        EXPECT_EQ(h.hub->crossPromoVideoHolder->activeSelf(), c.placed);
+    }
 }
