@@ -26,6 +26,7 @@
 #include "bench/bench_report.h"
 #include "engine/console.h"
 #include "engine/world.h"
+#include "game/ads/TKUtilities.h"
 #include "game/board/BoxManager.h"
 #include "game/board/Content.h"
 #include "game/board/DataProvider.h"
@@ -52,6 +53,8 @@ constexpr double kWorstTargetUs = 16.7;
 void saveFullBoard(const BoardContent& content) {
     TutorialManager::setTUT_1_COMPLETE(true);
     TutorialManager::setTUT_2_COMPLETE(true);
+    // Consent given on an earlier run: no pop-up holds game time at 0.
+    engine::prefs().setInt(TKUtilities::kConsentKey, 1);
     content.gameData->setMaxGridSlots(GridManager::kMaxSlots);
     const int units = static_cast<int>(content.units.size());
     for (int i = 0; i < GridManager::kMaxSlots; ++i) {

@@ -133,6 +133,9 @@ void SdlDrawer::mixPiece(const Piece& p) {
 }
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    keepsPixels_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_)
         Console::error(std::string("draw: text is off, SDL_ttf failed: ") + TTF_GetError());
@@ -323,7 +326,11 @@ SDL_Texture* SdlDrawer::pictureTexture(const Sprite& sprite, int* w, int* h) {
 void SdlDrawer::drawPiece(const Piece& p) {
     if (!finiteRect(p.rect) || p.color.a == 0) return;
     ++drawn_;
-    if (hashing_) return mixPiece(p);
+    if (hashing_) {
+        hash_ = kSignatureSeed;
+        mixPiece(p);
+    }
+    if (!recordPiece(pieceBounds(p), p.texture != nullptr)) return;
     if (!p.turns || p.turns->empty()) {
         const Vec2 tl = canvasToTarget({p.rect.x, p.rect.y + p.rect.height}, target_, canvas_);
         const Vec2 br = canvasToTarget({p.rect.x + p.rect.width, p.rect.y}, target_, canvas_);
@@ -371,9 +378,11 @@ void SdlDrawer::drawRadial(const Piece& p, float amount) {
     if (!finiteRect(p.rect) || p.color.a == 0 || amount <= 0) return;
     ++drawn_;
     if (hashing_) {
+        hash_ = kSignatureSeed;
         mixPiece(p);
-        return mix(&amount, sizeof amount);
+        mix(&amount, sizeof amount);
     }
+    if (!recordPiece(pieceBounds(p), p.texture != nullptr)) return;
     const Rect& r = p.rect;
     const Vec2 c = r.center();
     const int segments = std::max(2, static_cast<int>(std::ceil(64 * amount)));
@@ -404,10 +413,7 @@ void SdlDrawer::drawRadial(const Piece& p, float amount) {
 bool SdlDrawer::applyClip(const Object& o) {
     const auto clip = clipRect(o);
     if (!clip) {
-        if (hashing_)
-            mix("-", 1);
-        else
-            SDL_RenderSetClipRect(renderer_, nullptr);
+        clearClip();
         return true;
     }
     if (!(clip->width > 0 && clip->height > 0)) return false;
@@ -417,10 +423,16 @@ bool SdlDrawer::applyClip(const Object& o) {
                      static_cast<int>(std::ceil(br.x) - std::floor(tl.x)),
                      static_cast<int>(std::ceil(br.y) - std::floor(tl.y))};
     if (r.w <= 0 || r.h <= 0) return false;
-    if (hashing_)
-        mix(&r, sizeof r);
-    else
+    if (hashing_) {
+        recordClipped_ = true;
+        recordClip_ = r;
+    } else if (region_) {
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&r, region_, &in)) return false;
+        SDL_RenderSetClipRect(renderer_, &in);
+    } else {
         SDL_RenderSetClipRect(renderer_, &r);
+    }
     return true;
 }
 
@@ -511,7 +523,7 @@ void SdlDrawer::drawText(const Text& text, float alpha) {
 }
 
 void SdlDrawer::drawGuiButton(const GuiButton& b) {
-    if (!hashing_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clearClip();
     Piece edge;
     edge.rect = b.rect;
     edge.color = {20, 22, 28, 230};
@@ -614,26 +626,76 @@ void SdlDrawer::evictStale() {
 void SdlDrawer::draw(World& world) {
     ++frame_;
     walk(world);
-    haveLast_ = false;
+    damage_.reset();
     evictStale();
 }
 
 bool SdlDrawer::drawIfChanged(World& world) {
     ++frame_;
-    // A walk that only fingerprints what it would draw: an unchanged frame is not drawn again,
-    // which spares the renderer filling every pixel of a still screen.
+    // A walk that only records what it would draw; what differs from the last frame is drawn
+    // again, which spares the renderer filling every pixel of a mostly still screen.
     hashing_ = true;
-    hash_ = 14695981039346656037ull;
+    damage_.begin();
     walk(world);
     hashing_ = false;
-    const bool changed = !haveLast_ || hash_ != lastHash_;
-    if (changed) {
-        lastHash_ = hash_;
-        haveLast_ = true;
-        walk(world);
+    if (frameHash_ != frameSignature_) {
+        frameSignature_ = frameHash_;
+        damage_.reset();
+    }
+    const SDL_Rect whole{0, 0, static_cast<int>(std::lround(target_.x)),
+                         static_cast<int>(std::lround(target_.y))};
+    const std::vector<SDL_Rect>& regions = damage_.finish(whole);
+    if (!regions.empty() && !keepsPixels_) walk(world);
+    if (!regions.empty() && keepsPixels_) {
+        for (const SDL_Rect& r : regions) {
+            region_ = &r;
+            walk(world);
+        }
+        region_ = nullptr;
     }
     evictStale();
-    return changed;
+    return !regions.empty();
+}
+
+bool SdlDrawer::recordPiece(const SDL_Rect& bounds, bool whole) {
+    if (hashing_) {
+        SDL_Rect shown = bounds;
+        if (recordClipped_) {
+            mix(&recordClip_, sizeof recordClip_);
+            if (!SDL_IntersectRect(&bounds, &recordClip_, &shown)) shown = {0, 0, 0, 0};
+        }
+        std::uint64_t key = mixSignature(kSignatureSeed, &drawing_, sizeof drawing_);
+        key = mixSignature(key, &pieceIndex_, sizeof pieceIndex_);
+        ++pieceIndex_;
+        damage_.add(key, hash_, shown, whole);
+        return false;
+    }
+    return !region_ || SDL_HasIntersection(&bounds, region_);
+}
+
+SDL_Rect SdlDrawer::pieceBounds(const Piece& p) const {
+    const Rect& r = p.rect;
+    const Vec2 corners[4] = {
+        {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vec2& c : corners) {
+        const Vec2 t =
+            canvasToTarget(p.turns && !p.turns->empty() ? turn(c, *p.turns) : c, target_, canvas_);
+        x0 = std::min(x0, t.x), y0 = std::min(y0, t.y);
+        x1 = std::max(x1, t.x), y1 = std::max(y1, t.y);
+    }
+    // Far outside any target: kept within int range.
+    static constexpr float kFar = 1e6f;
+    auto px = [](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    const int left = px(std::floor(x0)), top = px(std::floor(y0));
+    return {left, top, px(std::ceil(x1)) - left, px(std::ceil(y1)) - top};
+}
+
+void SdlDrawer::clearClip() {
+    if (hashing_)
+        recordClipped_ = false;
+    else
+        SDL_RenderSetClipRect(renderer_, region_);
 }
 
 void SdlDrawer::walk(World& world) {
@@ -643,9 +705,21 @@ void SdlDrawer::walk(World& world) {
     if (!(canvas_.x > 0 && canvas_.y > 0)) canvas_ = target_;
     const SDL_Color bg = toSdl(background);
     if (hashing_) {
+        // What the whole frame is drawn over; a change redraws everything.
+        hash_ = kSignatureSeed;
         const float sizes[] = {target_.x, target_.y, canvas_.x, canvas_.y};
         mix(sizes, sizeof sizes);
         mix(&bg, sizeof bg);
+        frameHash_ = hash_;
+        recordClipped_ = false;
+    } else if (region_) {
+        SDL_RenderSetClipRect(renderer_, region_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+        // Larger than the clip: a scaled fill and a scaled clip round their edges apart, and a
+        // pixel left unfilled would take the pieces over it blended twice.
+        const SDL_Rect over{region_->x - 4, region_->y - 4, region_->w + 8, region_->h + 8};
+        SDL_RenderFillRect(renderer_, &over);
     } else {
         // Black bars outside the canvas, the background inside it.
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -665,6 +739,8 @@ void SdlDrawer::walk(World& world) {
         sortSprites(order);
     for (Drawable* g : order) {
         if (!g || !g->isActiveAndEnabled()) continue;
+        drawing_ = g;
+        pieceIndex_ = 0;
         const Object& o = *g->object();
         const float alpha = groupAlpha(o);
         if (!(alpha > 0) || !(g->color.a > 0)) continue;
@@ -680,7 +756,9 @@ void SdlDrawer::walk(World& world) {
         else if (auto* fx = dynamic_cast<const ParticleEffect*>(g))
             drawParticleMarker(*fx, alpha);
     }
-    if (!hashing_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clearClip();
+    drawing_ = &Gui::frameButtons();
+    pieceIndex_ = 0;
     for (const GuiButton& b : Gui::frameButtons()) drawGuiButton(b);
     if (!hashing_) SDL_RenderSetClipRect(renderer_, nullptr);
     if (outer) outer->makeCurrent();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/damage.h"
 #include "engine/rect_placement.h"
 #include "engine/ui.h"
 
@@ -34,10 +35,17 @@ class SdlDrawer {
     // Clears the target and draws every graphic of the world in draw order, then markers of
     // playing particle bursts and the immediate-mode buttons on top. Does not present.
     void draw(World& world);
-    // Draws only when the frame differs from the last one drawn by this call; true when it drew.
+    // Draws only what differs from the last frame drawn by this call; true when it drew. On a
+    // target that keeps its pixels between frames (`keepsPixels`) only the changed regions are
+    // drawn again; otherwise a changed frame is drawn whole.
     bool drawIfChanged(World& world);
     // The next drawIfChanged draws whatever it finds (the window was exposed or resized).
-    void invalidate() { haveLast_ = false; }
+    void invalidate() { damage_.reset(); }
+    // True for the software renderer, whose target is plain memory left as drawn.
+    bool keepsPixels() const { return keepsPixels_; }
+    void setKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
+    // The regions the last drawIfChanged drew (target pixels; empty when it drew nothing).
+    const std::vector<SDL_Rect>& lastRegions() const { return damage_.regions(); }
 
     Color background{0.11f, 0.12f, 0.15f, 1};
     // Text textures unused for this many frames are freed (counters change every frame).
@@ -83,14 +91,27 @@ class SdlDrawer {
     SDL_Surface* makeBadge(const Sprite& sprite);
     TTF_Font* font(int px, bool bold);
     void evictStale();
+    // Records or draws one piece with its target-pixel bounds.
+    bool recordPiece(const SDL_Rect& bounds, bool whole = false);
+    SDL_Rect pieceBounds(const Piece& p) const;
+    void clearClip();
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Cached> cache_;
     std::unordered_map<int, TTF_Font*> fonts_;  // px * 2 + bold
     std::int64_t frame_ = 0;
     bool hashing_ = false;  // the walk fingerprints instead of drawing
-    std::uint64_t hash_ = 0, lastHash_ = 0;
-    bool haveLast_ = false;
+    std::uint64_t hash_ = 0;
+    // Damage tracking: who is drawing (the key of its pieces), the clip its pieces are recorded
+    // under, the region being drawn again and the frame's size and background.
+    DamageTracker damage_;
+    const void* drawing_ = nullptr;
+    std::uint64_t pieceIndex_ = 0;
+    bool recordClipped_ = false;
+    SDL_Rect recordClip_{};
+    const SDL_Rect* region_ = nullptr;
+    std::uint64_t frameHash_ = 0, frameSignature_ = 0;
+    bool keepsPixels_ = false;
     int drawn_ = 0;
     bool ttfReady_ = false;
     bool fontFailed_ = false;

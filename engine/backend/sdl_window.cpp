@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/backend/audio_sdl.h"
 #include "engine/backend/headless.h"
+#include "engine/backend/window_renderer.h"
 #include "engine/console.h"
 #include "engine/input.h"
 #include "engine/platform.h"
@@ -55,9 +56,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(World& world, const WindowOptions& op
         return fail(std::string("SDL window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(win->window_, lw / 4, lh / 4);
-    win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!win->renderer_)
-        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+    win->renderer_ = createWindowRenderer(win->window_);
     if (!win->renderer_) {
         std::string reason = std::string("SDL renderer: ") + SDL_GetError();
         SDL_DestroyWindow(win->window_);
