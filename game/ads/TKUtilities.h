@@ -19,6 +19,7 @@
 #include "engine/web.h"
 #include "game/ads/BasicAdNetwork.h"
 #include "game/ads/CrossPromoGame.h"
+#include "game/ads/GameItem.h"
 #include "game/tracking/SocialSharing.h"
 
 namespace engine {
@@ -143,7 +144,8 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     // in every run, videos once into a cache folder of their own in the data folder.
     void FetchImages(CrossPromoAdType p_cpat, bool p_isCons);
     std::vector<std::pair<CrossPromoAdType, bool>> fetchImagesCalls;
-    engine::SpriteRef crossPromoImage;  // the last banner picture downloaded
+    engine::SpriteRef crossPromoImage;                     // the last banner picture downloaded
+    std::vector<engine::Handle<GameItem>> promoGamesList;  // the studio's game list; unused
     engine::WebOptions promoImageOptions{10, 30, 4u * 1024 * 1024};
     engine::WebOptions promoVideoOptions{10, 120, 64u * 1024 * 1024};
     // Cached videos live in their own folder of the data folder, so no name reaches the save.

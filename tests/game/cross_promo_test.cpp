@@ -350,3 +350,19 @@ TEST(CrossPromoCache, OnlyAWholeDownloadOfAPlainNameIsPlaced) {
         EXPECT_EQ(h.hub->crossPromoVideoHolder->activeSelf(), c.placed);
     }
 }
+
+TEST(CrossPromo, TheBannerCanvasOutlivesAReloadWithTheHub) {
+    Promo p;
+    p.replies[kImages + "banner.png"] = {200, picture(), ""};
+    p.promote(CrossPromoAdType::BannerBottom, true, game());
+    p.h.runFor(4.5f);
+    engine::Handle<engine::Object> canvas(p.banner());
+    TKUtilities* hub = &p.hub();
+    p.h.load();  // the next scene brings its own hub and canvas
+    p.h.runFor(1.5f);
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(TKUtilities::Instance.get(), hub);
+    EXPECT_EQ(hub->bannerCanvas.get(), canvas.get());
+    EXPECT_TRUE(canvas->findChild("BannerBottom")->activeSelf());
+    EXPECT_EQ(p.h.tw.scene().findComponents<TKCrossPromoBannerCanvasScript>(true).size(), 1u);
+}
