@@ -81,25 +81,28 @@ void initCurl() {
 
 }  // namespace
 
-std::string WebForm::encoded() const {
+std::string percentEncoded(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    auto escape = [&](const std::string& s) {
-        for (unsigned char c : s) {
-            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
         }
-    };
+    }
+    return out;
+}
+
+std::string WebForm::encoded() const {
+    std::string out;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) out += '&';
-        escape(fields[i].first);
+        out += percentEncoded(fields[i].first);
         out += '=';
-        escape(fields[i].second);
+        out += percentEncoded(fields[i].second);
     }
     return out;
 }

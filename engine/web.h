@@ -25,6 +25,9 @@ namespace engine {
 class World;
 class WebClient;
 
+// Every byte but letters, digits and "-._~" as "%XX": safe in a path segment or a query value.
+std::string percentEncoded(std::string_view text);
+
 // Fields of a form post, sent URL-encoded in the order added.
 struct WebForm {
     std::vector<std::pair<std::string, std::string>> fields;

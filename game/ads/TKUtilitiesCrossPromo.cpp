@@ -25,23 +25,6 @@ const char* adTypeName(CrossPromoAdType t) {
     return i >= 0 && i < 10 ? names[i] : "";
 }
 
-std::string percentEncoded(std::string_view s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 // Control characters shown as "?" so a hostile name cannot break the log.
 std::string shown(std::string_view s) {
     std::string out(s);
@@ -132,8 +115,8 @@ engine::Routine TKUtilities::PromoMediaDownloadRoutine(CrossPromoFetchJob p) {
             // The bytes go aside and are renamed into place only once whole: a run that dies
             // on the way leaves no file under the video's name.
             engine::WebRequest req = engine::WebClient::current().download(
-                baseUrl + "ADN/PromoVideos/" + percentEncoded(name), PromoVideoDownloadPath(name),
-                promoVideoOptions);
+                baseUrl + "ADN/PromoVideos/" + engine::percentEncoded(name),
+                PromoVideoDownloadPath(name), promoVideoOptions);
             co_await engine::WaitWebRequest(req);
             if (!PlaceDownloadedVideo(name, req)) co_return;
         }
@@ -141,7 +124,7 @@ engine::Routine TKUtilities::PromoMediaDownloadRoutine(CrossPromoFetchJob p) {
         co_return;
     }
     engine::WebRequest req = engine::WebClient::current().get(
-        baseUrl + "ADN/PromoImages/" + percentEncoded(name), promoImageOptions);
+        baseUrl + "ADN/PromoImages/" + engine::percentEncoded(name), promoImageOptions);
     co_await engine::WaitWebRequest(req);
     if (!req.ok()) {
         GameLog::Log("CROSS PROMO PICTURE NOT DOWNLOADED: " + req.error());
