@@ -7,7 +7,9 @@
 #include "engine/platform.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "game/board/Content.h"
 #include "game/economy/GamePrefs.h"
+#include "game/scene/game_scene.h"
 #include "game/screens/TKMessagePanel.h"
 #include "game/support/hub_fixture.h"
 #include "services/sharing.h"
@@ -248,6 +250,25 @@ TEST(HubShareCanvas, TheStartUpGivesTheShippedPictureAndHidesTheCanvas) {
     EXPECT_EQ(picture->sprite->name, "TKResources/socialShareTexture.png");
     EXPECT_TRUE(engine::Platform::findResource(picture->sprite->name));
     EXPECT_FALSE(s.h.hub->socialSharePanel->activeSelf());
+}
+
+TEST(HubServicesInTheGame, TheShippedPagesReachTheHubAndTheLinkOpensTheLabelsPage) {
+    TestWorld tw;
+    reloadBoardContent();
+    registerGameScene(tw.world(), GameOptions{});
+    ASSERT_TRUE(tw.world().loadScene(kGameSceneName));
+    TKUtilities* hub = TKUtilities::Instance.get();
+    ASSERT_NE(hub, nullptr);
+    const StudioSettings& shipped = loadStudioSettings();
+    EXPECT_EQ(hub->domain, shipped.domain);
+    EXPECT_EQ(hub->downloadGamePage, shipped.downloadPage);
+    tw.step(30);
+    tw.clickObject(hub->consentPopUpPortrait->find("Window/Button_PrivacyPolicy"));
+    const std::string& page = shipped.domain == "Durvo"     ? shipped.privacyPageDurvo
+                              : shipped.domain == "Talvesk" ? shipped.privacyPageTalvesk
+                                                            : shipped.privacyPageKelmora;
+    EXPECT_EQ(tw.world().service<engine::Platform>().openedUrls(), std::vector<std::string>{page});
+    EXPECT_TRUE(hub->consentPopUpPortrait->activeSelf());
 }
 
 }  // namespace
