@@ -198,6 +198,11 @@ TEST(HubMessage, ShowsThePanelBeforeItSetsTheTextsAndOkHidesIt) {
     EXPECT_EQ(message->text_title->text, "FIRST");
     EXPECT_EQ(message->text_message->text, "one");
     s.h.tw.step(30);
+    // The game under the pop-up takes no tap, beside the window either.
+    const engine::Vec2 beside = engine::worldRect(*s.h.underButton).center() + engine::Vec2{0, 180};
+    s.h.tw.click(beside);
+    EXPECT_EQ(s.h.underClicks, 0);
+    EXPECT_TRUE(panel->activeSelf());
     s.h.tw.clickObject(panel->find("Window/Button_OK"));
     EXPECT_FALSE(panel->activeSelf());
     s.h.hub->ShowMessagePopUp("SECOND", "two");
