@@ -52,6 +52,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildServices(scene);
         buildTracking(scene);
         buildEconomy(scene, canvas);
+        buildShopScreens(scene, canvas);
         buildStudioHub(scene, options);
         buildPromo(scene, canvas, options);
         // Last on the canvas: its panels draw above everything.

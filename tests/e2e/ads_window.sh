@@ -51,7 +51,9 @@ play() {
 }
 shot_ok() { [ -s "$shots/$1" ] && pass "$2 ($shots/$1)" || fail "$2: no $shots/$1"; }
 
-# A returning player with no land-fill charges and two units of id 8; unit 9 is still locked.
+# A returning player at level 8 (where the land-fill button shows; its tutorial and the starter
+# pack's first showing already seen) with no land-fill charges and two units of id 8; unit 9 is
+# still locked.
 mkdir -p "$work/save"
 "$bin" --headless --seconds 1 --data-dir "$work/save" --seed 7 >/dev/null 2>&1 ||
     { echo "FAIL: first run"; exit 1; }
@@ -59,6 +61,8 @@ sql "$work/save" "
     INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
         ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('TotalFills', 0, 0),
         ('USERCONSENT', 0, 1),
+        ('currentPlayerLevelIndexCorvantisProgress', 0, 7), ('AutoFillTutorialShown', 0, 1),
+        ('firstTime_StarterPackSHOWN', 0, 1),
         ('highestUnitUnlockedCorvantisProgress', 0, 8),
         ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 8),
         ('slotTypeSlot_01', 0, 1), ('slotUnitIDSlot_01', 0, 8);"

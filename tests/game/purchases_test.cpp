@@ -23,6 +23,8 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/TutorialManager.h"
 #include "services/settings.h"
+#include "support/ads_kit.h"
+#include "support/shop_game.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
@@ -32,29 +34,7 @@ using IAP = TKInAppPurchaseManager;
 
 namespace {
 
-// A returning player on the real game scene, the purchase service faked unless told otherwise.
-struct Game {
-    TestWorld tw;
-    explicit Game(const fs::path& prefsFile = {}) {
-        if (!prefsFile.empty()) tw.prefs().open(prefsFile);
-        const BoardContent& content = reloadBoardContent();
-        tw.prefs().setInt(TutorialManager::kTut1Key, 1);
-        tw.prefs().setInt(TutorialManager::kTut2Key, 1);
-        for (SlotData* s : content.slots) s->setType(SlotType::Empty);
-        registerGameScene(tw.world(), GameOptions{});
-    }
-    void load() { ASSERT_TRUE(tw.world().loadScene(kGameSceneName)); }
-    void init() {
-        tw.purchases().fireInitialized();
-        tw.step();
-    }
-    GUIManager& gui() { return *GUIManager::Instance(); }
-    GameData& data() { return *DataProvider::data(); }
-    IAP& iap() { return *IAP::Instance; }
-    ShopManager& shop() { return *ShopManager::instance; }
-    ScreenId top() { return gui().CURRENTSCREENNAME(); }
-    size_t stack() { return gui().navPanel.size(); }
-};
+using Game = ShopGame;
 
 const std::string kBase = "com.jorrandel.pellwick.";
 
@@ -145,11 +125,17 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
             SCOPED_TRACE(entry.ID + (outcome == 0   ? " approved"
                                      : outcome == 1 ? " cancelled"
                                                     : " failed"));
-            Game g;
+            TempDir dir("purchases_entry");
+            const fs::path file = dir.path / "prefs.sqlite";
+            Game g(file);
             g.load();
             g.init();
             GameData& d = g.data();
             d.setPlayerCoins(1000);
+            // The stand-alone button may show: the first store opening is behind the player.
+            ShopManager::setFIRSTADIMPRESSIONSHOWN(true);
+            g.shop().UpdateShop();
+            ASSERT_TRUE(g.shop().removeAdsButton->activeSelf());
             const float top = ShopManager::TopUnitPrice();
             const int fills = LandFillManager::Instance->TotalFills();
             g.iap().Purchase(entry.ID);
@@ -164,6 +150,29 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
             EXPECT_NE(g.top(), ScreenId::Loader);
             const bool paid = outcome == 0;
             const bool landFill = entry.ID.rfind(kBase + "landfill", 0) == 0;
+            // The banner comes with the next screen unless ads went.
+            g.gui().OpenScreenExplicitly(ScreenId::Settings);
+            EXPECT_EQ(adskit::bannerVisible(g.tw), !paid || landFill);
+            g.gui().Back();
+            if (paid) {
+                // What the grant changed is on disk before the store hears it is done: a copy
+                // of the file taken now, as a kill would leave it, holds it all.
+                const fs::path copy = dir.path / "copy.sqlite";
+                fs::copy_file(file, copy);
+                engine::Prefs reopened;
+                ASSERT_TRUE(reopened.open(copy));
+                for (const std::string& key :
+                     {d.key("playerCoins"), d.key("currentBoxLevel"), d.key("boxIAPMultiplier"),
+                      d.key("giftProbMultiplier"), d.key("removeAds"),
+                      std::string(ShopManager::kRemoveAdsKey), std::string("IsVipMember"),
+                      std::string("LasthuiyuanTime"), std::string(StarterPackManager::kBoughtKey),
+                      std::string(LandFillManager::kTotalFillsKey)}) {
+                    EXPECT_EQ(reopened.hasKey(key), g.tw.prefs().hasKey(key)) << key;
+                    EXPECT_EQ(reopened.getDouble(key), g.tw.prefs().getDouble(key)) << key;
+                    EXPECT_EQ(reopened.getInt(key), g.tw.prefs().getInt(key)) << key;
+                    EXPECT_EQ(reopened.getString(key), g.tw.prefs().getString(key)) << key;
+                }
+            }
             if (!paid) {
                 EXPECT_EQ(d.playerCoins(), 1000);
                 EXPECT_FALSE(g.tw.prefs().hasKey("RemoveAds"));
@@ -178,10 +187,12 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
                 EXPECT_FALSE(g.tw.prefs().hasKey("RemoveAds"));
                 continue;
             }
-            // Every shop grant removes ads for good.
+            // Every shop grant removes ads for good, and both remove-ads offers go.
             EXPECT_EQ(g.tw.prefs().getInt("RemoveAds", 0), 1);
             EXPECT_EQ(d.removeAds(), 1);
             EXPECT_FALSE(GamePrefs::Instance().showAds());
+            EXPECT_FALSE(g.shop().removeAds->activeSelf());
+            EXPECT_FALSE(g.shop().removeAdsButton->activeSelf());
             const std::string id = entry.ID.substr(kBase.size());
             if (id == "instantcoins") {
                 EXPECT_DOUBLE_EQ(d.playerCoins(), 1000 + top * 15);

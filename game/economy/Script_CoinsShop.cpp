@@ -1,0 +1,24 @@
+#include "game/economy/Script_CoinsShop.h"
+
+#include "game/board/NumberText.h"
+#include "game/economy/ShopManager.h"
+
+namespace Corvantis {
+
+void Script_CoinsShop::UpdateCoinsShopUI() {
+    const float top = ShopManager::TopUnitPrice();
+    if (engine::Text* t = text_label_instantCoinsAmount.get())
+        t->text = NumberText::ToShortHandString(top * 15);
+    if (engine::Text* t = text_label_megaCoinsAmount.get())
+        t->text = NumberText::ToShortHandString(top * 150);
+}
+
+void Script_CoinsShop::Button_BuyInstantCoinsClicked() {
+    if (ShopManager* shop = ShopManager::instance.get()) shop->BuyCoins();
+}
+
+void Script_CoinsShop::Button_BuyMegaCoinsClicked() {
+    if (ShopManager* shop = ShopManager::instance.get()) shop->BuyMegaCoins();
+}
+
+}  // namespace Corvantis
