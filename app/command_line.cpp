@@ -93,7 +93,9 @@ void addFlags(CLI::App& app, Options& opt) {
                    "fail:CALL (the tracking library), analytics=STATUS (the dependency check's "
                    "answer, e.g. Available, UnavailableOther), channel=TEXT (the install channel), "
                    "purchase=approve|cancel|fail|pending "
-                   "(what the simulated store answers a purchase when no window shows)")
+                   "(what the simulated store answers a purchase when no window shows), "
+                   "purchasekill=never|payment|grant (the simulated store kills the game once a "
+                   "payment is taken, or once it is granted but not yet answered)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 services::ServiceSettings probe;

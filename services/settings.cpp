@@ -44,6 +44,7 @@ constexpr EnvName kEnv[] = {
     {"CORVANTIS_ANALYTICS_DELAY", "analyticsDelay"},
     {"CORVANTIS_EVENT_FILE_CAP", "eventFileCap"},
     {"CORVANTIS_PURCHASE", "purchaseOutcome"},
+    {"CORVANTIS_PURCHASE_KILL", "purchaseKill"},
 };
 
 }  // namespace
@@ -85,6 +86,15 @@ bool ServiceSettings::set(std::string_view name, std::string_view value, std::st
             return fail(
                 why, "purchaseOutcome must be approve, cancel, fail or pending, not \"" + v + "\"");
         purchaseOutcome = *outcome;
+    } else if (name == "purchaseKill") {
+        if (v == "never")
+            purchaseKill = PurchaseKill::Never;
+        else if (v == "payment")
+            purchaseKill = PurchaseKill::AfterPayment;
+        else if (v == "grant")
+            purchaseKill = PurchaseKill::AfterGrant;
+        else
+            return fail(why, "purchaseKill must be never, payment or grant, not \"" + v + "\"");
     } else if (name == "analyticsDelay") {
         double seconds = -1;
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
@@ -149,12 +159,15 @@ bool ServiceSettings::apply(std::string_view spec, std::string* why) {
         const auto eq = item.find('=');
         if (eq == std::string_view::npos) return fail(why, "expected NAME=VALUE in --services");
         const std::string_view key = item.substr(0, eq), value = item.substr(eq + 1);
-        const char* name = key == "library"     ? "trackLibrary"
-                           : key == "analytics" ? "analyticsStatus"
-                           : key == "channel"   ? "trackChannel"
-                           : key == "purchase"  ? "purchaseOutcome"
-                                                : nullptr;
-        if (!name) return fail(why, "--services knows library, analytics, channel and purchase");
+        const char* name = key == "library"        ? "trackLibrary"
+                           : key == "analytics"    ? "analyticsStatus"
+                           : key == "channel"      ? "trackChannel"
+                           : key == "purchase"     ? "purchaseOutcome"
+                           : key == "purchasekill" ? "purchaseKill"
+                                                   : nullptr;
+        if (!name)
+            return fail(why,
+                        "--services knows library, analytics, channel, purchase and purchasekill");
         if (!set(name, value, why)) return false;
     }
     return true;

@@ -32,6 +32,11 @@ struct ServiceSettings {
     std::uintmax_t eventFileCap = 256 * 1024;
     // Headless purchases: what the simulated store answers.
     PurchaseOutcome purchaseOutcome = PurchaseOutcome::Approve;
+    // The simulated store kills the game (SIGKILL) at one moment of a purchase, so a check can
+    // see what a crash there leaves: once the payment is on disk, or once the game has granted
+    // and saved it but before the store hears that it is done.
+    enum class PurchaseKill { Never, AfterPayment, AfterGrant };
+    PurchaseKill purchaseKill = PurchaseKill::Never;
 
     // Reads dataDir/services.json when it exists, then the environment. False with the reason
     // for a value that cannot be used (the value is left as it was).
@@ -39,7 +44,8 @@ struct ServiceSettings {
     // One setting by name ("trackLibrary", "analyticsStatus", ...).
     bool set(std::string_view name, std::string_view value, std::string* why);
     // The command line's form: "library=missing", "library=fail:init", "analytics=NAME",
-    // "channel=TEXT", "purchase=approve|cancel|fail|pending", comma-separated.
+    // "channel=TEXT", "purchase=approve|cancel|fail|pending",
+    // "purchasekill=never|payment|grant", comma-separated.
     bool apply(std::string_view spec, std::string* why);
 };
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -172,11 +173,22 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
         PurchaseReport r{p.id, newTransactionId()};
         pending_.push_back(r);
         writePending();
+        killAt(ServiceSettings::PurchaseKill::AfterPayment);
         if (outcome == PurchaseOutcome::Approve) post([r](SimStore& s) { s.report(r); });
     }
 
     void report(const PurchaseReport& r) {
-        if (listener_->ProcessPurchase(r) == ProcessingResult::Complete) finish(r);
+        if (listener_->ProcessPurchase(r) != ProcessingResult::Complete) return;
+        killAt(ServiceSettings::PurchaseKill::AfterGrant);
+        finish(r);
+    }
+
+    // A crash at this moment, when the settings ask for one.
+    void killAt(ServiceSettings::PurchaseKill moment) {
+        auto* s = world_.findService<ServiceSettings>();
+        if (!s || s->purchaseKill != moment) return;
+        engine::Console::warning("purchases: killed as the settings ask");
+        std::raise(SIGKILL);
     }
 
     void finish(const PurchaseReport& r) {
