@@ -291,8 +291,8 @@ void buildStarterPackBuy(Object* canvas, ShopManager* shop) {
                                        {80, 14}, {220, 34}, 24, kVideo, engine::Text::Align::Right);
         crates->bold = true;
         if (v.crates) *v.crates = crates;
-        addText(view, "Text_CoinsCaption", "YOUR COINS", kCenter, {-110, -26}, {160, 34}, 22,
-                kDarkText, engine::Text::Align::Left);
+        addText(view, "Text_CoinsCaption", "COINS", kCenter, {-110, -26}, {160, 34}, 22, kDarkText,
+                engine::Text::Align::Left);
         engine::Text* coins = addText(view, "Text_Coins", "", kCenter, {80, -26}, {220, 34}, 24,
                                       kVideo, engine::Text::Align::Right);
         coins->bold = true;

@@ -3,6 +3,7 @@
 // shop's screens asking for their products.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -433,4 +434,41 @@ TEST(ShopScreens, MainScreenButtonsAndTheWaitScreensClose) {
     press(g.at("Panel_Shop/Offer_LandFillWatch/Button_WatchLandFills"));
     g.tw.step(3);
     EXPECT_EQ(LandFillManager::Instance->TotalFills(), fills + LandFillManager::kVideoFills);
+}
+
+// The crate level each grant leads to, from different starting levels; every grant removes ads
+// and refreshes the shop.
+TEST(ShopGrants, CrateLevelsFromEachStart) {
+    struct Case {
+        const char* grant;
+        std::function<void(ShopManager&)> run;
+        int from, to;
+    };
+    auto starter = [](ShopManager& s) { s.StarterPackPurchasedSuccessfully(); };
+    auto mega = [](ShopManager& s) { s.MegaPackPurchasedSuccessfully(); };
+    auto vip = [](ShopManager& s) { s.VipMemberPackPurchasedSuccessfully(); };
+    auto upgradeTo2 = [](ShopManager& s) { s.UpgradedCrateLevelSuccessfully(2); };
+    const Case cases[] = {
+        {"starter pack", starter, 0, 2},
+        {"starter pack", starter, 2, 4},
+        {"starter pack", starter, 3, 4},
+        {"starter pack", starter, 4, 4},
+        {"mega pack", mega, 1, 4},
+        {"mega pack", mega, 5, 4},
+        {"vip", vip, 0, 1},
+        {"vip", vip, 2, 2},
+        {"upgrade to 2", upgradeTo2, 3, 3},
+        {"upgrade to 2", upgradeTo2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grant) + " from crate level " + std::to_string(c.from));
+        Shop g;
+        g.data().setCurrentBoxLevel(c.from);
+        const int refreshes = g.shop().updateShopCalls;
+        c.run(g.shop());
+        EXPECT_EQ(g.data().currentBoxLevel(), c.to);
+        EXPECT_EQ(g.data().removeAds(), 1);
+        EXPECT_GT(g.shop().updateShopCalls, refreshes);
+        EXPECT_EQ(g.shop().betterCrates->activeSelf(), c.to < 4);
+    }
 }
