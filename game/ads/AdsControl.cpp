@@ -5,6 +5,7 @@
 
 #include "engine/console.h"
 #include "engine/platform.h"
+#include "engine/web.h"
 #include "engine/world.h"
 #include "game/board/DataProvider.h"
 #include "game/board/GameData.h"
@@ -28,19 +29,6 @@ std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(ws);
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
-
-// A query value as a URL carries it: unreserved characters kept, everything else escaped.
-std::string queryEscaped(std::string_view v) {
-    std::string out;
-    for (unsigned char c : v) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~')
-            out += static_cast<char>(c);
-        else
-            out += fmt::format("%{:02X}", c);
-    }
-    return out;
 }
 
 // A handler bound to the facade through its handle: nothing runs once the facade is gone.
@@ -319,7 +307,7 @@ void AdsControl::HandleEarnedCurrency(const std::string& currencyName, int amoun
 
 std::string AdsControl::storePageUrl() const {
     const std::string& id = world().service<engine::Platform>().applicationId();
-    return storeDetailsHost + "/store/apps/details?id=" + queryEscaped(id);
+    return storeDetailsHost + "/store/apps/details?id=" + engine::percentEncoded(id);
 }
 
 void AdsControl::RateMyGame() {
