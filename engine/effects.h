@@ -1,7 +1,8 @@
 #pragma once
-// Small stand-ins for visual effects: a particle burst that only keeps time, an animation
-// player with named states of fixed length, and a sprite drawn outside the UI layout.
+// Small stand-ins for visual effects: a particle burst on game time, an animation player with
+// named states of fixed length, and a sprite drawn outside the UI layout.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,14 +12,37 @@
 
 namespace engine {
 
-// A particle burst: plays for `lifetime` game seconds after play(). Nothing is simulated; the
-// window may draw a marker in `color` while it plays. It takes its place in the draw order like
-// any graphic, so what draws later covers it; it never takes pointer events.
+// One particle of a burst as it shows now: centre and side in canvas units, colour with alpha.
+struct BurstParticle {
+    Vec2 center;
+    float size = 0;
+    Color color;
+    bool glow = false;  // the flash at the centre, always a soft dot
+};
+
+// A particle burst: plays for `lifetime` game seconds after play(). Its particles are worked out
+// from the time alone (nothing is stored per particle, nothing runs per frame), so the window
+// draws them while it plays and nothing once it has ended. It takes its place in the draw order
+// like any graphic, so what draws later covers it; it never takes pointer events.
 class ParticleEffect : public ComponentOf<ParticleEffect, Drawable> {
   public:
     ParticleEffect() { pointerTarget = false; }
 
+    static constexpr int kMaxParticles = 32;
+
     float lifetime = 1;
+    // The look, read only by the window: how many particles fly out (at most kMaxParticles), how
+    // far (canvas units, times the object's scale), how large they start and how far they fall
+    // by the end. Confetti takes bright colours of its own; otherwise the particles are shades
+    // of `color`. The glow is a soft flash at the centre as the burst starts.
+    int count = 12;
+    float reach = 70;
+    float particleSize = 14;
+    float fall = 0;
+    bool confetti = false;
+    bool glow = true;
+    SpriteRef particleSprite;  // null: a soft dot
+
     bool playOnStart = true;
     // Destroys the object this many game seconds after each play; below 0, never.
     float destroyAfter = -1;
@@ -29,6 +53,9 @@ class ParticleEffect : public ComponentOf<ParticleEffect, Drawable> {
     // Game seconds since the last play (0 before the first).
     float elapsed() const;
     int playCount() const { return playCount_; }
+    // The particles (the glow first) as they show now, written to the front of `out`; returns
+    // how many. None when the burst is not playing.
+    int particlesNow(std::span<BurstParticle> out) const;
 
     void onStart() override;
 

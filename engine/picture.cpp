@@ -20,6 +20,10 @@ SpriteRef fail(std::string* why, std::string text) {
 
 }  // namespace
 
+std::uint64_t newPictureId() {
+    return g_nextPicture++;
+}
+
 SpriteRef decodePicture(std::span<const std::uint8_t> bytes, std::string name, std::string* why) {
     if (bytes.empty()) return fail(why, "no bytes");
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail(why, "too large");
@@ -52,7 +56,7 @@ SpriteRef decodePicture(std::span<const std::uint8_t> bytes, std::string name, s
     sprite->height = rgba->h;
     sprite->color = {1, 1, 1, 1};
     sprite->pixels = std::move(pixels);
-    sprite->pictureId = g_nextPicture++;
+    sprite->pictureId = newPictureId();
     SDL_FreeSurface(rgba);
     return sprite;
 }

@@ -15,4 +15,7 @@ namespace engine {
 SpriteRef decodePicture(std::span<const std::uint8_t> bytes, std::string name,
                         std::string* why = nullptr);
 
+// A fresh id for a sprite whose pixels the program makes itself.
+std::uint64_t newPictureId();
+
 }  // namespace engine

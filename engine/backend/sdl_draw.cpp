@@ -4,11 +4,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "engine/console.h"
+#include "engine/effect_art.h"
 #include "engine/effects.h"
 #include "engine/input.h"
 #include "engine/platform.h"
@@ -560,20 +562,20 @@ void SdlDrawer::drawSprite(const SpriteView& sr, float alpha) {
     drawPiece(p);
 }
 
-// A burst has no particles of its own: a ring of dots grows and fades while it plays.
+// A burst's particles as soft dots (or the burst's own picture), with its glow under them.
 void SdlDrawer::drawParticleMarker(const ParticleEffect& fx, float alpha) {
-    if (!fx.isPlaying() || !(fx.lifetime > 0)) return;
-    const float t = std::clamp(fx.elapsed() / fx.lifetime, 0.0f, 1.0f);
-    alpha *= 1 - t;
-    if (!(alpha > 0)) return;
-    const Vec2 c = worldPosition(*fx.object());
-    const float radius = 12 + 60 * t, dot = 6 * (1 - t) + 2;
-    Piece p;
-    p.color = toSdl(fx.color, alpha);
-    for (int i = 0; i < 10; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / 10;
-        p.rect = {c.x + std::cos(a) * radius - dot / 2, c.y + std::sin(a) * radius - dot / 2, dot,
-                  dot};
+    std::array<BurstParticle, ParticleEffect::kMaxParticles + 1> parts;
+    const int n = fx.particlesNow(parts);
+    if (n == 0) return;
+    Piece dot, own;
+    dot.texture = spriteTexture(*softDotSprite(), &dot.texW, &dot.texH);
+    own = dot;
+    if (fx.particleSprite) own.texture = spriteTexture(*fx.particleSprite, &own.texW, &own.texH);
+    for (int i = 0; i < n; ++i) {
+        const BurstParticle& b = parts[static_cast<size_t>(i)];
+        Piece& p = b.glow ? dot : own;
+        p.rect = {b.center.x - b.size / 2, b.center.y - b.size / 2, b.size, b.size};
+        p.color = toSdl(b.color, alpha);
         drawPiece(p);
     }
 }

@@ -122,8 +122,15 @@ engine::Routine Box::BoxAutoOpenRoutine() {
 }
 
 void Box::ShowOpened() const {
-    if (ParticleManager* fx = ParticleManager::instance.get())
-        fx->ShowBoxOpenedParticle(engine::worldPosition(*object()));
+    ParticleManager* fx = ParticleManager::instance.get();
+    if (!fx) return;
+    const engine::Vec2 at = engine::worldPosition(*object());
+    // The burst takes the crate's own colour.
+    const auto* image = object()->getComponent<engine::Image>();
+    if (image && image->sprite)
+        fx->ShowBoxOpenedParticle(at, image->sprite->color);
+    else
+        fx->ShowBoxOpenedParticle(at);
 }
 
 void Box::BoxClick_Button() {

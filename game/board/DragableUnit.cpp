@@ -310,8 +310,11 @@ void DragableUnit::Merge(Object* other, Slot* target) {
     UnitManager* unitManager = UnitManager::instance.get();
     const int newId = unit->id + 1;
     unit = unitManager->units[static_cast<size_t>(newId)];
-    if (ParticleManager* particles = ParticleManager::instance.get())
-        particles->LevelIncShowParticle(engine::worldPosition(*object()), newId);
+    if (ParticleManager* particles = ParticleManager::instance.get()) {
+        const engine::Vec2 at = engine::worldPosition(*object());
+        particles->ShowMergeParticle(at, unit->sprite ? unit->sprite->color : engine::Color{});
+        particles->LevelIncShowParticle(at, newId);
+    }
 
     DataProvider* data = DataProvider::instance.get();
     if (unit->status() == UnitStatus::locked) {

@@ -1,5 +1,6 @@
 #include "game/scene/effects_scene.h"
 
+#include "engine/effect_art.h"
 #include "engine/effects.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -28,12 +29,27 @@ constexpr float Rest = 0;
 // Where level points land when the scene has no level badge: the top left corner.
 constexpr Vec2 kLandingFromTopLeft{80, 90};
 
-Object* burstTemplate(Object* layer, const char* name, float lifetime, Color color) {
+// How a burst looks: particles, how far they fly, how large they start, how far they fall.
+struct BurstLook {
+    int count;
+    float reach, size, fall;
+    bool confetti = false;
+    bool glow = true;
+};
+
+Object* burstTemplate(Object* layer, const char* name, float lifetime, Color color,
+                      const BurstLook& look) {
     Object* o = layer->createChild(name);
     o->rect().sizeOffset = {10, 10};
     auto* fx = o->addComponent<engine::ParticleEffect>();
     fx->lifetime = lifetime;
     fx->color = color;
+    fx->count = look.count;
+    fx->reach = look.reach;
+    fx->particleSize = look.size;
+    fx->fall = look.fall;
+    fx->confetti = look.confetti;
+    fx->glow = look.glow;
     o->setActive(false);
     return o;
 }
@@ -117,9 +133,9 @@ void buildEffects(engine::Scene& scene, Object* canvas) {
     auto* musicManager = musicObject->addComponent<MusicManager>();
     musicManager->musicClips = {music->clip};
 
-    // Effects and their templates on layers over the whole canvas that take no input. The
-    // board's bursts belong to the board: every screen and dialog draws over them. The flight
-    // heads for the level badge and stays above everything on its way.
+    // Effects and their templates on layers over the whole canvas that take no input. They
+    // belong to the board: every screen and dialog draws over them, the flight (heading for the
+    // level badge) over the bursts.
     auto makeLayer = [&](const char* name) {
         Object* layer = canvas ? canvas->createChild(name) : scene.createObject(name);
         kit::stretch(layer);
@@ -129,15 +145,20 @@ void buildEffects(engine::Scene& scene, Object* canvas) {
     Object* boardLayer = makeLayer(kBoardEffectsLayerName);
     if (canvas) kit::putUnderPanels(canvas, boardLayer);
     Object* layer = makeLayer(kParticleLayerName);
+    if (canvas) kit::putUnderPanels(canvas, layer);
 
     auto* particles = scene.createObject(kParticleManagerName)->addComponent<ParticleManager>();
     particles->particleParentTransform = boardLayer;
-    particles->boxOpenedParticle =
-        burstTemplate(boardLayer, "BoxOpenedParticle", 1.0f, {1, 0.85f, 0.3f, 1});
-    particles->boxOpenedParticle_Small =
-        burstTemplate(boardLayer, "BoxOpenedParticle_Small", 1.0f, {1, 0.92f, 0.55f, 1});
-    particles->newLand =
-        burstTemplate(boardLayer, "NewLandParticle", 3.0f, {0.45f, 0.9f, 0.45f, 1});
+    particles->boxOpenedParticle = burstTemplate(boardLayer, "BoxOpenedParticle", 1.0f,
+                                                 {1, 0.85f, 0.3f, 1}, {16, 100, 24, 24});
+    particles->boxOpenedParticle_Small = burstTemplate(boardLayer, "BoxOpenedParticle_Small", 1.0f,
+                                                       {1, 0.92f, 0.55f, 1}, {14, 65, 16, 16});
+    particles->newLand = burstTemplate(boardLayer, "NewLandParticle", 3.0f, {0.45f, 0.9f, 0.45f, 1},
+                                       {24, 120, 16, 40});
+    Object* merge = burstTemplate(boardLayer, "MergeParticle", 0.8f, {1, 1, 1, 1},
+                                  {18, 120, 30, 40, true, false});
+    merge->getComponent<engine::ParticleEffect>()->particleSprite = engine::sparkleSprite();
+    particles->mergeParticle = merge;
     particles->levelPointsAddParticle = flightTemplate(layer);
 }
 

@@ -25,10 +25,9 @@ engine::SoundClipRef makeMusicClip();
 // Creates "SFXManager" (effects source, child "CoinPop" with the coin-pop source),
 // "MusicManager" (looping music that starts on its own) and "ParticleManager" at the scene
 // root, and two layers under the canvas (the scene root when null) that hold the inactive effect
-// templates and the effects they spawn: "BoardEffects" for the crate and new-land bursts, put in
-// front of the first screen panel so every screen draws over them, and "Particles" for the
-// level-points flight, last, above everything built before it. Build it after the board and
-// the screens.
+// templates and the effects they spawn, both put in front of the first screen panel so every
+// screen draws over them: "BoardEffects" for the crate, new-land and merge bursts, and
+// "Particles" above it for the level-points flight. Build it after the board and the screens.
 void buildEffects(engine::Scene& scene, engine::Object* canvas);
 
 }  // namespace Corvantis

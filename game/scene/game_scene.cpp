@@ -9,6 +9,7 @@
 #include "game/scene/board_scene.h"
 #include "game/scene/crates_scene.h"
 #include "game/scene/economy_scene.h"
+#include "game/scene/effect_looks.h"
 #include "game/scene/effects_scene.h"
 #include "game/scene/hub_scene.h"
 #include "game/scene/levels_scene.h"
@@ -53,6 +54,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildTracking(scene);
         buildEconomy(scene, canvas);
         buildShopScreens(scene, canvas);
+        dressEffects(scene, canvas);
         buildStudioHub(scene, options);
         buildPromo(scene, canvas, options);
         // Last on the canvas: its panels draw above everything.

@@ -14,6 +14,7 @@
 #include "game/board/GridManager.h"
 #include "game/board/LevelManager.h"
 #include "game/board/NumberText.h"
+#include "game/screens/CoinFlight.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/SFXManager.h"
 #include "game/screens/Script_AchievementUnlocked.h"
@@ -369,8 +370,17 @@ void AchievementsManager::fillRow(Object* row, AchievementSet* set) {
     showTier(tier);
     if (auto* b = button ? button->getComponent<engine::Button>() : nullptr) {
         engine::Handle<AchievementsManager> self(this);
-        b->onClick.addListener([self, set, i, amount] {
-            if (AchievementsManager* m = self.get()) m->RewardButtonHandler(set, i, amount);
+        engine::Handle<Object> from(button);
+        // Tiers are designer assets that live for the whole run.
+        b->onClick.addListener([self, set, i, amount, from, tier] {
+            AchievementsManager* m = self.get();
+            if (!m) return;
+            const bool before = tier->isACHIEVED();
+            m->RewardButtonHandler(set, i, amount);
+            // A reward paid just now sends its coins to the total.
+            if (!before && tier->isACHIEVED())
+                if (CoinFlight* flight = CoinFlight::instance.get())
+                    if (Object* button = from.get()) flight->Fly(*button);
         });
     }
 }

@@ -1,5 +1,6 @@
 #include "game/screens/ParticleManager.h"
 
+#include "engine/effects.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -40,6 +41,7 @@ void ParticleManager::remapReferences(const engine::CloneMap& m) {
     m.remap(boxOpenedParticle);
     m.remap(boxOpenedParticle_Small);
     m.remap(newLand);
+    m.remap(mergeParticle);
     m.remap(particleParentTransform);
 }
 
@@ -55,13 +57,34 @@ engine::Routine ParticleManager::destroyAfter(engine::Handle<Object> target, flo
     if (Object* o = target.get()) o->destroy();
 }
 
-void ParticleManager::ShowBoxOpenedParticle(Vec2 pos) {
+// A copy at the point whose burst takes the tint's colour (keeping the template's alpha).
+Object* ParticleManager::spawnTinted(Object* templ, Vec2 pos, const engine::Color* tint) {
+    if (!templ) return nullptr;
+    Object* copy = spawn(*templ, pos);
+    if (tint)
+        if (auto* fx = copy->getComponent<engine::ParticleEffect>())
+            fx->color = {tint->r, tint->g, tint->b, fx->color.a};
+    return copy;
+}
+
+void ParticleManager::boxBurst(Vec2 pos, const engine::Color* tint) {
     GameData* data = DataProvider::data();
     bool small = data && data->maxGridSlots() > kSmallBurstAboveSlots;
     Object* templ = small ? boxOpenedParticle_Small.get() : boxOpenedParticle.get();
-    if (!templ) return;
-    Object* copy = spawn(*templ, pos);
-    startRoutine(destroyAfter(copy, 1.0f));
+    if (Object* copy = spawnTinted(templ, pos, tint)) startRoutine(destroyAfter(copy, 1.0f));
+}
+
+void ParticleManager::ShowBoxOpenedParticle(Vec2 pos) {
+    boxBurst(pos, nullptr);
+}
+
+void ParticleManager::ShowBoxOpenedParticle(Vec2 pos, engine::Color tint) {
+    boxBurst(pos, &tint);
+}
+
+void ParticleManager::ShowMergeParticle(Vec2 pos, engine::Color tint) {
+    if (Object* copy = spawnTinted(mergeParticle.get(), pos, &tint))
+        startRoutine(destroyAfter(copy, 1.0f));
 }
 
 void ParticleManager::ShowNewLandPartilecs(Vec2 pos) {

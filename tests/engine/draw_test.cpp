@@ -123,8 +123,8 @@ TEST_F(DrawTest, RectanglesFillsAndOrder) {
 }
 
 TEST_F(DrawTest, ABurstTakesItsPlaceInTheDrawOrder) {
-    // Two bursts at the same point; only the first has a panel drawn after it. Its ring's first
-    // dot sits 12 units right of the centre when it starts.
+    // Two bursts; only the first has a panel drawn after it. As a burst starts, its particles
+    // (shades of its colour) sit on its centre.
     ParticleEffect *under = nullptr, *over = nullptr;
     tw.load([&](Scene& s) {
         Object* c = canvas(s, "Canvas");
@@ -139,9 +139,29 @@ TEST_F(DrawTest, ABurstTakesItsPlaceInTheDrawOrder) {
     });
     draw();
     ASSERT_TRUE(under->isPlaying() && over->isPlaying());
-    EXPECT_TRUE(near(at(out, 212, 300), 0, 0, 255, 40)) << "covered by the later panel";
-    EXPECT_TRUE(near(at(out, 212, 600), 255, 0, 0, 40)) << "drawn where nothing covers it";
+    EXPECT_TRUE(near(at(out, 200, 300), 0, 0, 255, 40)) << "covered by the later panel";
+    const SDL_Color drawn = at(out, 200, 600);
+    EXPECT_TRUE(drawn.r > 220 && drawn.g < 140 && drawn.b < 140) << "drawn where nothing covers it";
     EXPECT_EQ(tw.input().raycast({200, 600}), nullptr) << "a burst takes no pointer";
+}
+
+TEST_F(DrawTest, ABurstRedrawsWhilePlayingAndLeavesAStillFrameWhenItEnds) {
+    tw.load([&](Scene& s) {
+        Object* c = canvas(s, "Canvas");
+        image(c, "Board", {0, 0, 540, 960}, {0.2f, 0.3f, 0.2f, 1});
+        auto* fx = box(c, "Burst", {270, 480, 10, 10})->addComponent<ParticleEffect>();
+        fx->lifetime = 0.5f;
+    });
+    SdlDrawer& d = out.drawer();
+    tw.step();
+    EXPECT_TRUE(d.drawIfChanged(tw.world()));
+    tw.step();
+    EXPECT_TRUE(d.drawIfChanged(tw.world())) << "the particles moved";
+    tw.run(0.6f);
+    d.drawIfChanged(tw.world());
+    tw.step();
+    EXPECT_FALSE(d.drawIfChanged(tw.world())) << "nothing left animating";
+    EXPECT_EQ(d.lastDrawnCount(), 1) << "only the board";
 }
 
 TEST_F(DrawTest, MirroredObjectsFillFromTheOtherSideAndKeepTheirText) {

@@ -16,10 +16,12 @@
 #include "game/board/GridManager.h"
 #include "game/board/LevelManager.h"
 #include "game/scene/achievements_scene.h"
+#include "game/scene/effect_looks.h"
 #include "game/scene/effects_scene.h"
 #include "game/scene/screens_scene.h"
 #include "game/screens/AchievementSet.h"
 #include "game/screens/AchievementsManager.h"
+#include "game/screens/CoinFlight.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/SFXManager.h"
 #include "game/screens/Script_AchievementUnlocked.h"
@@ -82,10 +84,15 @@ class Game {
             effects->addComponent<SoundSource>();
             effects->addComponent<SFXManager>()->soundClips = makeSoundClips();
             buildAchievements(s, canvas);
+            dressEffects(s, canvas);
             auto* m = s.find(kAchievementsManagerName)->getComponent<AchievementsManager>();
             m->achievementSets.clear();
             for (auto& set : sets) m->achievementSets.push_back(set.get());
         });
+    }
+    bool coinsFlying() const {
+        CoinFlight* f = CoinFlight::instance.get();
+        return f && f->isFlying();
     }
 
     void setLevel(int level) { data.setCurrentPlayerLevelIndex(level - 1); }
@@ -319,6 +326,7 @@ TEST(AchievementClaim, PaysTheAmountShownOnceEvenWhenPressedTwiceInOneFrame) {
     EXPECT_TRUE(g.sets[3]->ACHIEVEMENTS[0]->isACHIEVED());
     EXPECT_EQ(g.tw.prefs().getInt("isAchievementS3_0Achieved", 0), 1);
     EXPECT_EQ(g.claimSounds(), 1u);
+    EXPECT_TRUE(g.coinsFlying()) << "the paid coins fly to the total";
 
     // The rows are built anew on the next frame, the set's row at its second tier.
     g.tw.step();
@@ -344,6 +352,7 @@ TEST(AchievementClaim, AnUnmetTierOpensTheCoinsShopAndChangesNothing) {
     EXPECT_FLOAT_EQ(g.data.playerCoins(), 0);
     EXPECT_FALSE(g.sets[3]->ACHIEVEMENTS[0]->isACHIEVED());
     EXPECT_EQ(g.claimSounds(), 0u);
+    EXPECT_FALSE(g.coinsFlying());
     g.tw.step(3);
     EXPECT_TRUE(row) << "no rebuild";
 }

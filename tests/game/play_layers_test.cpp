@@ -1,5 +1,5 @@
-// What draws over what in the game scene: the board's bursts under the screens opened over it,
-// the level-points flight above them.
+// What draws over what in the game scene: the board's effects under the screens opened over
+// them, the level-points flight above the bursts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,16 +75,18 @@ class GameScene {
 
 }  // namespace
 
-TEST(PlayLayers, BoardBurstsDrawUnderADialogOpenedOverThemAndTheFlightAbove) {
+TEST(PlayLayers, BoardEffectsDrawUnderADialogOpenedOverThemTheFlightOverTheBursts) {
+    enum class Kind { Crate, NewLand, Merge };
     struct Case {
         const char* what;
-        bool newLand;      // else the crate burst
+        Kind kind;
         bool dialogFirst;  // the dialog opens before the burst starts
     };
     const Case cases[] = {
-        {"crate burst, then the dialog", false, false},
-        {"dialog, then a crate burst", false, true},
-        {"new land, then the dialog", true, false},
+        {"crate burst, then the dialog", Kind::Crate, false},
+        {"dialog, then a crate burst", Kind::Crate, true},
+        {"new land, then the dialog", Kind::NewLand, false},
+        {"merge burst, then the dialog", Kind::Merge, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,12 +96,20 @@ TEST(PlayLayers, BoardBurstsDrawUnderADialogOpenedOverThemAndTheFlightAbove) {
         ASSERT_NE(dialog, nullptr);
         const Vec2 middle = engine::worldRect(*dialog).center();
 
+        ParticleManager& fx = game.particles();
         auto burst = [&] {
-            if (c.newLand)
-                game.particles().ShowNewLandPartilecs(middle);
-            else
-                game.particles().ShowBoxOpenedParticle(middle);
-            game.particles().LevelIncShowParticle(middle, 3);
+            switch (c.kind) {
+                case Kind::Crate:
+                    fx.ShowBoxOpenedParticle(middle);
+                    break;
+                case Kind::NewLand:
+                    fx.ShowNewLandPartilecs(middle);
+                    break;
+                case Kind::Merge:
+                    fx.ShowMergeParticle(middle, {1, 0.5f, 0.2f, 1});
+                    break;
+            }
+            fx.LevelIncShowParticle(middle, 3);
         };
         if (!c.dialogFirst) burst();
         game.gui().OpenScreenExplicitly(ScreenId::AutoLandFill);
@@ -107,18 +117,20 @@ TEST(PlayLayers, BoardBurstsDrawUnderADialogOpenedOverThemAndTheFlightAbove) {
         game.tw.step();
         ASSERT_EQ(game.gui().CURRENTSCREENNAME(), ScreenId::AutoLandFill);
 
-        Object* templ =
-            c.newLand ? game.particles().newLand.get() : game.particles().boxOpenedParticle.get();
+        Object* templ = c.kind == Kind::Crate     ? fx.boxOpenedParticle.get()
+                        : c.kind == Kind::NewLand ? fx.newLand.get()
+                                                  : fx.mergeParticle.get();
         const auto bursts = game.copiesDrawnAt<engine::ParticleEffect>(templ);
-        const auto flights =
-            game.copiesDrawnAt<engine::Image>(game.particles().levelPointsAddParticle.get());
+        const auto flights = game.copiesDrawnAt<engine::Image>(fx.levelPointsAddParticle.get());
         const auto panel = game.drawnAt(*dialog);
         ASSERT_EQ(bursts.size(), 1u);
         ASSERT_EQ(flights.size(), 1u);
         ASSERT_FALSE(panel.empty());
-        EXPECT_LT(bursts[0], *std::min_element(panel.begin(), panel.end()));
-        EXPECT_GT(flights[0], *std::max_element(panel.begin(), panel.end()));
-        // It still draws over the board itself.
+        const size_t panelFirst = *std::min_element(panel.begin(), panel.end());
+        EXPECT_LT(bursts[0], panelFirst);
+        EXPECT_LT(flights[0], panelFirst);
+        EXPECT_GT(flights[0], bursts[0]);
+        // They still draw over the board itself.
         const auto board = game.drawnAt(*game.tw.scene().find(kBoardName));
         ASSERT_FALSE(board.empty());
         EXPECT_GT(bursts[0], *std::max_element(board.begin(), board.end()));
