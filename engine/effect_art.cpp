@@ -72,7 +72,7 @@ SpriteRef softRaysSprite() {
         const float angle = std::atan2(v, u);
         // Each ray is widest halfway out and fades towards the rim; the edges are soft.
         const float wave = 0.5f + 0.5f * std::cos(angle * kRays);
-        const float ray = std::pow(wave, 3.0f) * smoothFalloff(r) * std::min(1.0f, r * 4);
+        const float ray = std::pow(wave, 4.0f) * smoothFalloff(r) * std::min(1.0f, r * 4);
         const float glow = 0.7f * smoothFalloff(r / 0.45f);
         return std::max(ray, glow);
     });

@@ -26,7 +26,7 @@ using namespace kit;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-constexpr Color kRaysColor{1, 0.86f, 0.35f, 0.75f};
+constexpr Color kRaysColor{1, 0.84f, 0.3f, 0.9f};
 constexpr Color kRaysInnerColor{1, 1, 0.9f, 0.45f};
 constexpr float kRaysSpeed = 22;        // degrees per second
 constexpr float kRaysInnerSpeed = -50;  // against the outer star, so the two shimmer

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kTurn = 6.2831853f;
 // How far the coins fan out before they turn towards the total.
-constexpr float kFan = 70;
+constexpr float kFan = 100;
 constexpr float kRise = 60;
 constexpr Vec2 kTopRightInset{90, 90};
 
