@@ -25,14 +25,19 @@ data="$work/data"
 
 "$bin" --headless --data-dir "$data" --seed 5 >"$work/out" 2>"$work/err" &
 pid=$!
-# The one timed step: the game runs on the real clock for a while before it is stopped.
-sleep 3
-if ! kill -0 "$pid" 2>/dev/null; then
+# The game runs on the real clock until its first periodic status line (10 s in), then is stopped.
+end=$((SECONDS + 120))
+until grep -q '^status: ' "$work/out" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || break
+    [ "$SECONDS" -lt "$end" ] || break
+    sleep 0.1
+done
+if ! kill -0 "$pid" 2>/dev/null || ! grep -q '^status: ' "$work/out"; then
     rc=0
     wait "$pid" || rc=$?
     pid=""
     cat "$work/out" "$work/err"
-    echo "FAIL: the game ended by itself (exit $rc) before SIGTERM"
+    echo "FAIL: the game ended by itself (exit $rc) or printed no status line before SIGTERM"
     exit 1
 fi
 kill -TERM "$pid"
@@ -52,9 +57,9 @@ if grep -q '^status: .* s of game time, .* coins, level .*, .* of .* slots fille
 else
     fail "no status line in: $(cat "$work/out")"
 fi
-# Run time follows the real clock: about 3 s, not the minutes a flat-out run would reach.
+# Run time follows the real clock: about 10 s, not the minutes a flat-out run would reach.
 ran=$(sed -n 's/^ran \([0-9.]*\) s of game time.*(stopped by signal)$/\1/p' "$work/out")
-if [ -n "$ran" ] && awk -v t="$ran" 'BEGIN { exit !(t >= 1 && t < 30) }'; then
+if [ -n "$ran" ] && awk -v t="$ran" 'BEGIN { exit !(t >= 9 && t < 60) }'; then
     pass "ran $ran s of game time on the real clock"
 else
     fail "run time '${ran}' is not that of a real-clock run stopped by signal: $(cat "$work/out")"
