@@ -6,11 +6,10 @@
 namespace Corvantis {
 
 void Script_CoinsShop::UpdateCoinsShopUI() {
-    const float top = ShopManager::TopUnitPrice();
     if (engine::Text* t = text_label_instantCoinsAmount.get())
-        t->text = NumberText::ToShortHandString(top * 15);
+        t->text = NumberText::ToShortHandString(ShopManager::PackCoins(15));
     if (engine::Text* t = text_label_megaCoinsAmount.get())
-        t->text = NumberText::ToShortHandString(top * 150);
+        t->text = NumberText::ToShortHandString(ShopManager::PackCoins(150));
 }
 
 void Script_CoinsShop::Button_BuyInstantCoinsClicked() {

@@ -1,5 +1,7 @@
 #include "game/economy/ShopManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/clock.h"
@@ -92,6 +94,12 @@ float ShopManager::TopUnitPrice() {
     return top ? top->price() : 0;
 }
 
+float ShopManager::PackCoins(float times) {
+    const double coins = static_cast<double>(TopUnitPrice()) * times;
+    return static_cast<float>(
+        std::min(coins, static_cast<double>(std::numeric_limits<float>::max())));
+}
+
 void ShopManager::UpdateShop() {
     ++updateShopCalls;
     LevelManager* levels = LevelManager::instance.get();
@@ -143,10 +151,9 @@ void ShopManager::UpdateShop() {
         write(moreMysteryText, std::to_string(data->playerMoreMysteryVideoCount()) + "/10");
     show(removeAds, data->removeAds() != 1);
 
-    const float top = TopUnitPrice();
-    instantCoinsToBuy = top * 15;
+    instantCoinsToBuy = PackCoins(15);
     write(coin_Disc, NumberText::ToShortHandString(instantCoinsToBuy));
-    megaCoinsToBuy = top * 150;
+    megaCoinsToBuy = PackCoins(150);
     write(megaCoin_Disc, NumberText::ToShortHandString(megaCoinsToBuy));
 }
 
@@ -301,7 +308,7 @@ void ShopManager::CoinsPurchasedSuccessfully() {
 
 void ShopManager::MegaCoinsPurchasedSuccessfully() {
     RemoveAdsWorker();
-    megaCoinsToBuy = TopUnitPrice() * 150;
+    megaCoinsToBuy = PackCoins(150);
     if (GameData* data = DataProvider::data())
         data->setPlayerCoins(data->playerCoins() + megaCoinsToBuy);
 }

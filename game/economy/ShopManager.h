@@ -74,6 +74,9 @@ class ShopManager : public engine::ComponentOf<ShopManager> {
 
     // The top unit price: the dearest unit on sale now (0 without units).
     static float TopUnitPrice();
+    // A coin pack worth `times` the top unit price, held to the largest float: a paid pack at a
+    // price near the float limit would otherwise turn the balance infinite, which reads back as 0.
+    static float PackCoins(float times);
 
     void onCreate() override;
     void onStart() override { UpdateShop(); }

@@ -3,7 +3,9 @@
 // shop's screens asking for their products.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -186,6 +188,20 @@ TEST(ShopRefresh, CoinPacksFollowTheTopUnitPrice) {
     EXPECT_EQ(text(coins->text_label_instantCoinsAmount),
               NumberText::ToShortHandString(top->price() * 15));
     EXPECT_EQ(text(g.shop().coin_Disc), "77.70K");
+}
+
+TEST(ShopRefresh, ACoinPackAtAPriceNearTheFloatLimitKeepsTheBalanceFinite) {
+    Shop g;
+    Unit* top = UnitManager::instance->MaxUnit();
+    ASSERT_NE(top, nullptr);
+    top->setPrice(1e37f);  // ×150 is past the largest float
+    g.shop().UpdateShop();
+    EXPECT_EQ(g.shop().megaCoinsToBuy, std::numeric_limits<float>::max());
+    g.data().setPlayerCoins(100);
+    g.shop().MegaCoinsPurchasedSuccessfully();
+    const double coins = g.data().playerCoins();
+    EXPECT_TRUE(std::isfinite(coins));
+    EXPECT_GE(coins, static_cast<double>(std::numeric_limits<float>::max()));
 }
 
 TEST(StarterPackOffer, DueRuleAndFirstShowing) {
