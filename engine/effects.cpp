@@ -39,9 +39,14 @@ constexpr Color kConfetti[] = {
 
 // ---- particles ---------------------------------------------------------------------------------
 
+double ParticleEffect::now() const {
+    const TimeState& t = world().timeState();
+    return ignoreTimeScale ? t.unscaledTime : t.time;
+}
+
 void ParticleEffect::play() {
     if (!object() || object()->destroyed()) return;
-    startedAt_ = world().timeState().time;
+    startedAt_ = now();
     playing_ = true;
     ++playCount_;
     if (destroyAfter >= 0) object()->destroy(destroyAfter);
@@ -53,12 +58,12 @@ void ParticleEffect::stop() {
 
 bool ParticleEffect::isPlaying() const {
     if (!playing_ || !object() || !object()->activeInHierarchy()) return false;
-    return world().timeState().time - startedAt_ < lifetime;
+    return now() - startedAt_ < lifetime;
 }
 
 float ParticleEffect::elapsed() const {
     if (playCount_ == 0 || !object()) return 0;
-    return static_cast<float>(world().timeState().time - startedAt_);
+    return static_cast<float>(now() - startedAt_);
 }
 
 int ParticleEffect::particlesNow(std::span<BurstParticle> out) const {

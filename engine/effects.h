@@ -31,6 +31,8 @@ class ParticleEffect : public ComponentOf<ParticleEffect, Drawable> {
     static constexpr int kMaxParticles = 32;
 
     float lifetime = 1;
+    // Count the lifetime in real time, so a burst plays out while the game's time stands still.
+    bool ignoreTimeScale = false;
     // The look, read only by the window: how many particles fly out (at most kMaxParticles), how
     // far (canvas units, times the object's scale), how large they start and how far they fall
     // by the end. Confetti takes bright colours of its own; otherwise the particles are shades
@@ -60,6 +62,8 @@ class ParticleEffect : public ComponentOf<ParticleEffect, Drawable> {
     void onStart() override;
 
   private:
+    double now() const;
+
     double startedAt_ = 0;
     bool playing_ = false;
     int playCount_ = 0;

@@ -63,6 +63,12 @@ void dressRays(Object* rays, float side) {
 // and the new unit's picture gets a punch instead of a plain pop-in.
 void dressUnit(DragableUnit* piece) {
     Object* o = piece->object();
+    // The merge looks the same while the tutorial holds the game's time still.
+    auto realTime = [](Object* at) {
+        for (const auto& c : at->components())
+            if (auto* tween = dynamic_cast<engine::UiTween*>(c.get()))
+                tween->ignoreTimeScale = true;
+    };
     if (Object* shine = o->findChild(kMergeShineName)) {
         if (auto* image = shine->getComponent<engine::Image>()) {
             image->sprite = engine::softRaysSprite();
@@ -75,12 +81,14 @@ void dressUnit(DragableUnit* piece) {
             fade->duration = 0.8f;
             fade->easing = engine::Ease::InQuad;
         }
+        realTime(shine);
     }
     if (engine::ScaleTween* pop = piece->unitUpdatedTween.get()) {
         pop->from = {1, 1, 1};
         pop->to = {1.22f, 1.22f, 1};
         pop->duration = 0.45f;
         pop->curve = punch;
+        pop->ignoreTimeScale = true;
     }
 }
 

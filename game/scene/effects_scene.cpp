@@ -50,6 +50,8 @@ Object* burstTemplate(Object* layer, const char* name, float lifetime, Color col
     fx->fall = look.fall;
     fx->confetti = look.confetti;
     fx->glow = look.glow;
+    // Bursts finish on screen while the tutorial holds the game's time still.
+    fx->ignoreTimeScale = true;
     o->setActive(false);
     return o;
 }

@@ -111,13 +111,19 @@ TEST(EffectArt, SoftShapesMadeOnceFadeToClearEdges) {
     EXPECT_NE(softRaysSprite()->pictureId, softDotSprite()->pictureId);
 }
 
-TEST(ParticleEffects, LifetimeIsGameTime) {
+TEST(ParticleEffects, LifetimeIsGameTimeUnlessTheBurstIgnoresTheTimeScale) {
     TestWorld tw;
-    ParticleEffect* p = nullptr;
-    tw.load([&](Scene& s) { p = s.createObject("p")->addComponent<ParticleEffect>(); });
+    ParticleEffect *p = nullptr, *real = nullptr;
+    tw.load([&](Scene& s) {
+        p = s.createObject("p")->addComponent<ParticleEffect>();
+        real = s.createObject("real")->addComponent<ParticleEffect>();
+        real->ignoreTimeScale = true;
+    });
     Time::setTimeScale(0);
     tw.step(120);
     EXPECT_TRUE(p->isPlaying());
+    EXPECT_FALSE(real->isPlaying());
+    Time::setTimeScale(1);
 }
 
 TEST(AnimationPlayers, PlayStatesByNameAndReportTheirEnd) {

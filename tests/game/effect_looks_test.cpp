@@ -198,3 +198,19 @@ TEST_F(Looks, CoinsFlyOverTheirScreenUnderAScreenOpenedLaterAndThenRest) {
     g.tw.run(1.5f);
     EXPECT_FALSE(flight->isFlying()) << "the pool hides once the coins have landed";
 }
+
+TEST_F(Looks, AMergeFinishesOnScreenWhileTheGamesTimeStandsStill) {
+    g.unit(1)->setStatus(UnitStatus::unlocked);
+    g.placeUnit(0, 0);
+    g.placeUnit(1, 0);
+    g.tw.step(3);
+    engine::Time::setTimeScale(0);  // as a tutorial step waiting for the player
+    g.tw.drag(centre(0), centre(1));
+    ASSERT_EQ(g.unitIn(1), g.unit(1));
+    Object* piece = g.slot(1)->item();
+    g.tw.run(1.5f);
+    EXPECT_EQ(playingBursts(g.tw.scene()), 0u);
+    EXPECT_FALSE(piece->findChild(kMergeShineName)->activeSelf());
+    EXPECT_TRUE(atRest(*piece->child(1)));
+    engine::Time::setTimeScale(1);
+}
