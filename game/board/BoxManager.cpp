@@ -201,12 +201,12 @@ void BoxManager::SpawnBox(Slot* slot, BoxType type) {
     FreeSlotCheck();
 }
 
-void BoxManager::CreateUnitBox(Unit* unit, bool freeFromVideo) {
+bool BoxManager::CreateUnitBox(Unit* unit, bool freeFromVideo) {
     GridManager* grid = GridManager::instance.get();
-    if (!grid || !grid->hasFreeSlot()) return;
+    if (!grid || !grid->hasFreeSlot()) return false;
     Slot* slot = grid->GetRandomFreeSlot();
     engine::Object* templ = freeFromVideo ? freeVideoBox.get() : normalTemplate(0);
-    if (!slot || !templ) return;
+    if (!slot || !templ) return false;
     if (Box* box = place(*templ, slot)) {
         box->boxType = freeFromVideo ? BoxType::FreeVideo : BoxType::UnitSpawner;
         box->setUnit(unit);
@@ -214,17 +214,19 @@ void BoxManager::CreateUnitBox(Unit* unit, bool freeFromVideo) {
     if (slot->slotData) slot->slotData->setUnit(unit);
     slot->SaveData();
     FreeSlotCheck();
+    return true;
 }
 
-void BoxManager::CreateGiftBox() {
+bool BoxManager::CreateGiftBox() {
     GridManager* grid = GridManager::instance.get();
-    if (!grid || !grid->hasFreeSlot()) return;
+    if (!grid || !grid->hasFreeSlot()) return false;
     Slot* slot = grid->GetRandomFreeSlot();
     engine::Object* templ = giftBox.get();
-    if (!slot || !templ) return;
+    if (!slot || !templ) return false;
     place(*templ, slot);
     slot->SaveData();
     FreeSlotCheck();
+    return true;
 }
 
 bool BoxManager::spawnOne() {

@@ -66,9 +66,10 @@ class BoxManager : public engine::ComponentOf<BoxManager> {
     // Rebuilds a saved crate of the kind in the slot, with the level or unit of the slot's
     // record.
     void SpawnBox(Slot* slot, BoxType type);
-    // A crate that holds the unit, in a random free slot.
-    void CreateUnitBox(Unit* unit, bool freeFromVideo);
-    void CreateGiftBox();
+    // A crate that holds the unit, in a random free slot. Both say whether a crate was placed: a
+    // video that pays late may find the board full.
+    bool CreateUnitBox(Unit* unit, bool freeFromVideo);
+    bool CreateGiftBox();
     // A rolled crate in every free slot.
     void Button_TestSpawn();
     // A rolled crate in up to that many free slots.

@@ -1,6 +1,6 @@
 #pragma once
-// The store button's badge for new units in the store. Until the unit store exists it only
-// records that it was asked to show.
+// The badge on the main screen's store button: on while "storeItemStatus" exists, so a badge
+// raised in an earlier run shows again at the next start.
 #include "engine/object.h"
 
 namespace Corvantis {
@@ -9,16 +9,19 @@ class StoreChangeIcon : public engine::ComponentOf<StoreChangeIcon> {
   public:
     StoreChangeIcon() { wantsUpdate = false; }
     static inline engine::Handle<StoreChangeIcon> Instance;
+    static constexpr const char* kStatusKey = "storeItemStatus";
+
     // The badge on the store button; none reads as not showing.
     engine::Handle<engine::Object> storeChangeIcon;
-    int showCalls = 0;
-    bool lastValue = false;
-    void ShowStoreChangeIcon(bool val) {
-        ++showCalls;
-        lastValue = val;
-    }
+
+    // Presence flag: true while the key exists; true writes 1, false deletes it.
+    static bool storeItemStatus();
+    static void setStoreItemStatus(bool value);
+    // Stores the value, then shows the badge exactly while the flag reads true.
+    void ShowStoreChangeIcon(bool val);
 
     void onCreate() override;
+    void onStart() override;
     void onDestroy() override;
     void remapReferences(const engine::CloneMap& m) override { m.remap(storeChangeIcon); }
 };

@@ -18,6 +18,7 @@
 #include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
 #include "game/scene/shop_scene.h"
+#include "game/scene/store_scene.h"
 #include "game/scene/tracking_scene.h"
 #include "game/scene/tutorial_scene.h"
 #include "game/tracking/FireBaseManager.h"
@@ -54,6 +55,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         buildTracking(scene);
         buildEconomy(scene, canvas);
         buildShopScreens(scene, canvas);
+        buildStore(scene, canvas);
         dressEffects(scene, canvas);
         buildStudioHub(scene, options);
         buildPromo(scene, canvas, options);

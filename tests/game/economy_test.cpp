@@ -465,7 +465,8 @@ TEST(Economy, GiftBoxLabelAndReadiness) {
     StoreChangeIcon& icon = *StoreChangeIcon::Instance;
     EXPECT_TRUE(gift.giftAvailable) << "a new game's gift is ready";
     EXPECT_EQ(gift.giftBoxText->text, "FREE");
-    EXPECT_GE(icon.showCalls, 1) << "the badge is raised";
+    EXPECT_TRUE(icon.storeItemStatus()) << "the badge is raised";
+    EXPECT_TRUE(icon.storeChangeIcon->activeSelf());
 
     gift.ResetTimer();
     EXPECT_FALSE(gift.giftAvailable);
@@ -487,11 +488,11 @@ TEST(Economy, GiftBoxLabelAndReadiness) {
     EXPECT_EQ(gift.remaingSeconds, before);
     engine::Time::setTimeScale(1);
 
-    // Away for more than an hour: ready at once on resume.
-    const int calls = icon.showCalls;
+    // Away for more than an hour: ready at once on resume, and the badge is raised again.
+    icon.ShowStoreChangeIcon(false);
     g.pauseFor(kHour + 1);
     EXPECT_TRUE(gift.giftAvailable);
-    EXPECT_EQ(icon.showCalls, calls + 1);
+    EXPECT_TRUE(icon.storeItemStatus());
     g.tw.run(1.0f);
     EXPECT_EQ(gift.giftBoxText->text, "FREE");
 }

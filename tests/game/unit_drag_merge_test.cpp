@@ -370,10 +370,7 @@ TEST(UnitPiece, StoreBadgeAndInterstitialThresholds) {
         b.g.placeUnit(1, c.merged);
         b.dragSlot(0, 1);
         ASSERT_EQ(b.g.unitIn(1), b.g.unit(c.merged + 1));
-        EXPECT_EQ(StoreChangeIcon::Instance->showCalls, c.badge ? 1 : 0);
-        if (c.badge) {
-            EXPECT_TRUE(StoreChangeIcon::Instance->lastValue);
-        }
+        EXPECT_EQ(StoreChangeIcon::storeItemStatus(), c.badge);
         b.g.tw.run(3.6f);
         EXPECT_EQ(adskit::interstitialShows(b.g.tw), c.interstitial ? 1u : 0u);
     }
