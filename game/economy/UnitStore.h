@@ -9,6 +9,8 @@
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/economy/GiftBoxTimer.h"
+#include "game/economy/Script_ItemInfo.h"
 
 namespace Corvantis {
 
@@ -20,9 +22,9 @@ class UnitStore : public engine::ComponentOf<UnitStore> {
     static inline engine::Handle<UnitStore> instance;
 
     // A unit this many ids below the highest unlocked one is on sale.
-    static constexpr int kIdsBelowHighest = 3;
+    static constexpr int kIdsBelowHighest = Script_ItemInfo::kStoreIdsBelowHighest;
     // The gift box and the store badge from this level number on.
-    static constexpr int kGiftFromLevelNo = 5;
+    static constexpr int kGiftFromLevelNo = GiftBoxTimer::kFromLevelNo;
     // Crate levels every store must cover.
     static constexpr int kCrateLevels = 5;
 
