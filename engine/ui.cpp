@@ -216,6 +216,14 @@ void Button::onPointerClick(PointerEvent&) {
     click();
 }
 
+void Button::onPointerDown(PointerEvent&) {
+    held_ = isInteractable();
+}
+
+void Button::onPointerUp(PointerEvent&) {
+    held_ = false;
+}
+
 void Button::click() {
     if (isInteractable()) onClick.invoke();
 }

@@ -104,6 +104,10 @@ class Image : public ComponentOf<Image, Drawable> {
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     bool preserveAspect = false;
+    // The window's look of a plain image (no sprite, or a filled bar): corners rounded by this
+    // radius and a soft shadow this deep below it, in canvas units. Hit tests ignore both.
+    float cornerRadius = 0;
+    float shadow = 0;
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v);  // clamped to [0, 1]; not-a-number reads as 0
 
@@ -123,6 +127,12 @@ class Text : public ComponentOf<Text, Drawable> {
     int fontSize = 28;
     Align align = Align::Center;
     bool bold = false;
+    // Fit to the box: lines break at spaces to the box's width less the padding on each side,
+    // and the size steps down to minFontSize (0: fontSize only) until the lines fit its height.
+    int minFontSize = 0;
+    float padding = 0;
+    // A dark edge around the glyphs keeps the text readable on any picture (alpha 0: none).
+    Color outline{0, 0, 0, 0};
     Text() { pointerTarget = false; }
 };
 
@@ -181,8 +191,16 @@ class Button : public ComponentOf<Button>, public PointerHandler {
     // with interactable false: only then does a click reach onClick.
     bool isInteractable() const;
     void onPointerClick(PointerEvent&) override;
+    void onPointerDown(PointerEvent&) override;
+    void onPointerUp(PointerEvent&) override;
+    void onDisable() override { held_ = false; }
     // Presses the button as a click would (tests, scripted play).
     void click();
+    // Held down by the pointer now (the window draws it pressed).
+    bool held() const { return held_; }
+
+  private:
+    bool held_ = false;
 };
 
 class Toggle : public ComponentOf<Toggle>, public PointerHandler {

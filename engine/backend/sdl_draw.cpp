@@ -134,7 +134,8 @@ void SdlDrawer::mixPiece(const Piece& p) {
         }
 }
 
-SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer)
+    : renderer_(renderer), layouter_([this](int px, bool bold) { return font(px, bold); }) {
     SDL_RendererInfo info;
     keepsPixels_ =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -188,10 +189,11 @@ TTF_Font* SdlDrawer::font(int px, bool bold) {
 }
 
 SdlDrawer::Cached* SdlDrawer::textTexture(const std::string& text, int px, bool bold, int wrapPx,
-                                          int align, Color color) {
+                                          int align, Color color, Color outline) {
     color.a = 1;  // alpha is applied when drawing
     std::string key = "t" + std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) + "," +
-                      std::to_string(align) + colorKey(color) + "|" + text;
+                      std::to_string(align) + colorKey(color) +
+                      (outline.a > 0 ? "o" + colorKey(outline) : std::string()) + "|" + text;
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         Cached c;
@@ -202,6 +204,9 @@ SdlDrawer::Cached* SdlDrawer::textTexture(const std::string& text, int px, bool 
                                                     : TTF_WRAPPED_ALIGN_CENTER);
             SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
                 f, text.c_str(), toSdl(color), static_cast<Uint32>(std::max(wrapPx, 0)));
+            if (s && outline.a > 0)
+                s = shapes::outlined(s, std::max(1, static_cast<int>(std::lround(px / 12.0f))),
+                                     toSdl(outline));
             if (s) fillFromSurface(c, s);
         }
         it = cache_.emplace(std::move(key), c).first;
@@ -325,7 +330,34 @@ SDL_Texture* SdlDrawer::pictureTexture(const Sprite& sprite, int* w, int* h) {
     return it->second.texture;
 }
 
+void SdlDrawer::applyLook(Piece& p) const {
+    if (look_.held) {
+        const float k = shapes::kHeldScale;
+        p.rect = {look_.centre.x + (p.rect.x - look_.centre.x) * k,
+                  look_.centre.y + (p.rect.y - look_.centre.y) * k, p.rect.width * k,
+                  p.rect.height * k};
+        p.color.r = static_cast<Uint8>(p.color.r * shapes::kHeldShade);
+        p.color.g = static_cast<Uint8>(p.color.g * shapes::kHeldShade);
+        p.color.b = static_cast<Uint8>(p.color.b * shapes::kHeldShade);
+    }
+    if (look_.disabled) {
+        // Greyed and faded, keeping a little of its colour.
+        const int grey = (p.color.r * 3 + p.color.g * 6 + p.color.b) / 10;
+        p.color.r = static_cast<Uint8>((grey * 3 + p.color.r) / 4);
+        p.color.g = static_cast<Uint8>((grey * 3 + p.color.g) / 4);
+        p.color.b = static_cast<Uint8>((grey * 3 + p.color.b) / 4);
+        p.color.a = static_cast<Uint8>(p.color.a * 0.7f);
+    }
+}
+
 void SdlDrawer::drawPiece(const Piece& p) {
+    if (look_.plain()) return drawPieceAsIs(p);
+    Piece q = p;
+    applyLook(q);
+    drawPieceAsIs(q);
+}
+
+void SdlDrawer::drawPieceAsIs(const Piece& p) {
     if (!finiteRect(p.rect) || p.color.a == 0) return;
     ++drawn_;
     if (hashing_) {
@@ -376,7 +408,9 @@ void SdlDrawer::drawPiece(const Piece& p) {
 }
 
 // A clockwise pie from twelve o'clock, as a fan of triangles clipped to the rectangle.
-void SdlDrawer::drawRadial(const Piece& p, float amount) {
+void SdlDrawer::drawRadial(const Piece& in, float amount) {
+    Piece p = in;
+    applyLook(p);
     if (!finiteRect(p.rect) || p.color.a == 0 || amount <= 0) return;
     ++drawn_;
     if (hashing_) {
@@ -476,7 +510,60 @@ void SdlDrawer::drawImage(const Image& img, float alpha) {
                 break;
         }
     }
+    if (!img.sprite && (img.cornerRadius > 0 || img.shadow > 0))
+        return drawRounded(p, img.cornerRadius, img.shadow);
     drawPiece(p);
+}
+
+SdlDrawer::Cached* SdlDrawer::cornerTexture(int radius, int blur) {
+    std::string key = "c" + std::to_string(radius) + "," + std::to_string(blur);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Cached c;
+        if (SDL_Surface* s = shapes::roundedCorners(radius, blur)) fillFromSurface(c, s);
+        it = cache_.emplace(std::move(key), c).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void SdlDrawer::drawRounded(const Piece& base, float radius, float shadow) {
+    if (!finiteRect(base.rect)) return;
+    const float toPx = target_.y / canvas_.y;
+    auto nine = [&](Piece p, int radiusPx, int blurPx) {
+        Cached* c = cornerTexture(radiusPx, blurPx);
+        if (!c || !c->texture) return drawPiece(p);
+        p.texture = c->texture;
+        p.texW = c->w;
+        p.texH = c->h;
+        const Rect r = p.rect;
+        // Each corner keeps its size in pixels unless the rectangle is too small for it.
+        const float corner = std::min({(radiusPx + blurPx) / toPx, r.width / 2, r.height / 2});
+        const float xs[4] = {r.x, r.x + corner, r.x + r.width - corner, r.x + r.width};
+        const float ys[4] = {r.y + r.height, r.y + r.height - corner, r.y + corner, r.y};
+        const float side = static_cast<float>(c->w);
+        const float us[4] = {0, (radiusPx + blurPx) / side, (radiusPx + blurPx + 1) / side, 1};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                Piece q = p;
+                q.rect = {xs[col], ys[row + 1], xs[col + 1] - xs[col], ys[row] - ys[row + 1]};
+                if (!(q.rect.width > 0 && q.rect.height > 0)) continue;
+                q.u0 = us[col], q.u1 = us[col + 1], q.v0 = us[row], q.v1 = us[row + 1];
+                drawPiece(q);
+            }
+    };
+    const int radiusPx = std::clamp(static_cast<int>(std::lround(radius * toPx)), 0, 128);
+    if (shadow > 0) {
+        // A soft dark copy, a little larger and lower, fading like the panel.
+        const int blurPx = std::clamp(static_cast<int>(std::lround(shadow * toPx)), 1, 64);
+        Piece s = base;
+        const float grow = shadow * 0.5f;
+        s.rect = {base.rect.x - grow, base.rect.y - shadow - grow, base.rect.width + 2 * grow,
+                  base.rect.height + 2 * grow};
+        s.color = {0, 0, 0, static_cast<Uint8>(base.color.a * 0.35f)};
+        nine(s, radiusPx, blurPx);
+    }
+    nine(base, radiusPx, 1);
 }
 
 void SdlDrawer::drawRawImage(const TextureImage& img, float alpha) {
@@ -500,11 +587,21 @@ void SdlDrawer::drawText(const Text& text, float alpha) {
     if (!(scale.x > 0 && scale.y > 0) || !std::isfinite(scale.x) || !std::isfinite(scale.y)) return;
     // Rendered at the unscaled size, so a pulsing label reuses one texture.
     const float px = target_.y / canvas_.y;
-    const int fontPx =
-        static_cast<int>(std::lround(std::clamp(text.fontSize * px, 1.0f, float(kMaxFontPx))));
-    const int wrap = static_cast<int>(r.width / scale.x * target_.x / canvas_.x);
-    Cached* c = textTexture(text.text, fontPx, text.bold, std::max(wrap, 1),
-                            static_cast<int>(text.align), text.color);
+    auto toPx = [&](float size) {
+        return static_cast<int>(std::lround(std::clamp(size * px, 1.0f, float(kMaxFontPx))));
+    };
+    const int fontPx = toPx(static_cast<float>(text.fontSize));
+    const float pad = std::isfinite(text.padding) ? std::max(text.padding, 0.0f) : 0;
+    const int boxW =
+        std::max(1, static_cast<int>((r.width / scale.x - 2 * pad) * target_.x / canvas_.x));
+    const int boxH = std::max(1, static_cast<int>((r.height / scale.y - 2 * pad) * px));
+    const int minPx = text.minFontSize > 0
+                          ? std::min(toPx(static_cast<float>(text.minFontSize)), fontPx)
+                          : fontPx;
+    const TextFit& fit = layouter_.fit(text.text, text.bold, fontPx, minPx, boxW, boxH, frame_);
+    // The lines come broken already; the renderer only breaks at their ends.
+    Cached* c = textTexture(fit.lines, fit.px, text.bold, 0, static_cast<int>(text.align),
+                            text.color, text.outline);
     if (!c || !c->texture) return;
     Piece p;
     p.texture = c->texture;
@@ -515,9 +612,10 @@ void SdlDrawer::drawText(const Text& text, float alpha) {
     // Texture size back in canvas units, scaled like the object.
     const float w = c->w * canvas_.x / target_.x * scale.x,
                 h = c->h * canvas_.y / target_.y * scale.y;
+    const float inset = pad * scale.x;
     float x = r.x + (r.width - w) / 2;
-    if (text.align == Text::Align::Left) x = r.x;
-    if (text.align == Text::Align::Right) x = r.x + r.width - w;
+    if (text.align == Text::Align::Left) x = r.x + inset;
+    if (text.align == Text::Align::Right) x = r.x + r.width - inset - w;
     p.rect = {x, r.y + (r.height - h) / 2, w, h};
     const auto turns = turnsOf(o);
     p.turns = &turns;
@@ -615,6 +713,7 @@ void SdlDrawer::sortSprites(std::vector<Drawable*>& order) {
 }
 
 void SdlDrawer::evictStale() {
+    layouter_.evict(frame_, textCacheFrames);
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.transient && frame_ - it->second.lastUsed > textCacheFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -747,6 +846,7 @@ void SdlDrawer::walk(World& world) {
         const float alpha = groupAlpha(o);
         if (!(alpha > 0) || !(g->color.a > 0)) continue;
         if (!applyClip(o)) continue;
+        look_ = shapes::buttonLookOf(o);
         if (auto* img = dynamic_cast<const Image*>(g))
             drawImage(*img, alpha);
         else if (auto* raw = dynamic_cast<const TextureImage*>(g))
@@ -758,6 +858,7 @@ void SdlDrawer::walk(World& world) {
         else if (auto* fx = dynamic_cast<const ParticleEffect*>(g))
             drawParticleMarker(*fx, alpha);
     }
+    look_ = {};
     clearClip();
     drawing_ = &Gui::frameButtons();
     pieceIndex_ = 0;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/backend/damage.h"
+#include "engine/backend/shapes.h"
+#include "engine/backend/text_layout.h"
 #include "engine/rect_placement.h"
 #include "engine/ui.h"
 
@@ -81,13 +83,18 @@ class SdlDrawer {
     void drawParticleMarker(const ParticleEffect& fx, float alpha);
     static void sortSprites(std::vector<Drawable*>& order);
     void drawPiece(const Piece& p);
+    void drawPieceAsIs(const Piece& p);
+    void applyLook(Piece& p) const;
+    // A rounded rectangle (and its shadow) cut from one corner texture in nine pieces.
+    void drawRounded(const Piece& p, float radius, float shadow);
+    Cached* cornerTexture(int radius, int blur);
     void walk(World& world);
     void mix(const void* data, size_t n);
     void mixPiece(const Piece& p);
     void drawRadial(const Piece& p, float amount);
     bool applyClip(const Object& o);
     Cached* textTexture(const std::string& text, int px, bool bold, int wrapPx, int align,
-                        Color color);
+                        Color color, Color outline = {0, 0, 0, 0});
     SDL_Surface* makeBadge(const Sprite& sprite);
     TTF_Font* font(int px, bool bold);
     void evictStale();
@@ -116,6 +123,8 @@ class SdlDrawer {
     bool ttfReady_ = false;
     bool fontFailed_ = false;
     Vec2 target_, canvas_;
+    TextLayouter layouter_;
+    shapes::ButtonLook look_;  // of the graphic being drawn
 };
 
 }  // namespace engine

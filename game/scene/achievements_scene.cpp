@@ -17,11 +17,11 @@ namespace {
 
 using namespace kit;
 
-constexpr Color kRow{0.95f, 0.92f, 0.85f, 1};
-constexpr Color kSoftText{0.35f, 0.3f, 0.25f, 1};
-constexpr Color kBarBack{0.3f, 0.28f, 0.26f, 1};
-constexpr Color kBarFill{0.35f, 0.75f, 0.35f, 1};
-constexpr Color kBadge{0.9f, 0.2f, 0.2f, 1};
+constexpr Tone kRow = Tone::Card;
+constexpr Tone kSoftText = Tone::MutedText;
+constexpr Tone kBarBack = Tone::BarBack;
+constexpr Tone kBarFill = Tone::LevelFill;
+constexpr Tone kBadge = Tone::Badge;
 
 constexpr float kRowHeight = 112;
 constexpr float kNoticeRest = 0;     // the window's resting height over the centre
@@ -29,7 +29,7 @@ constexpr float kNoticeStart = 700;  // it drops in from above the screen
 constexpr float kNoticeDip = -16;    // and settles back up from a little below
 
 Object* addImageChild(Object* parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-                      Color color, engine::SpriteRef sprite = nullptr) {
+                      Paint color, engine::SpriteRef sprite = nullptr) {
     Object* o = placedChild(parent, std::move(name), anchor, pos, size);
     addImage(o, color, false)->sprite = std::move(sprite);
     return o;
@@ -75,25 +75,26 @@ Object* buildRowTemplate(Object* parent, const Pictures& pics) {
                       {24 + 24 * static_cast<float>(s), -38}, {22, 22}, {1, 1, 1, 1},
                       pics.starGrey);
 
-    addText(row, "Text_AchievementName", "", kLeft, {228, 30}, {254, 30}, 22, kDarkText,
+    addText(row, "Text_AchievementName", "", kLeft, {228, 30}, {254, 30}, Type::Body, kDarkText,
             engine::Text::Align::Left)
         ->bold = true;
-    addText(row, "Text_AchivementDescription", "", kLeft, {228, 2}, {254, 26}, 16, kSoftText,
-            engine::Text::Align::Left);
+    addText(row, "Text_AchivementDescription", "", kLeft, {228, 2}, {254, 26}, Type::Small,
+            kSoftText, engine::Text::Align::Left);
     Object* bar = addImageChild(row, "Image_ProgressBg", kLeft, {228, -30}, {254, 24}, kBarBack);
     auto* fillImage = addImage(stretchedChild(bar, "Image_ProgressFg"), kBarFill, false);
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage->setFillAmount(0);
-    addFillText(bar, "Text_Label_Progress", "", 16, kLightText);
+    addFillText(bar, "Text_Label_Progress", "", Type::Small, kLightText);
 
     Object* button = placedChild(row, "Button_Reward", kRight, {-70, 0}, {124, 84});
     addImage(button, {1, 1, 1, 1})->sprite = pics.rewardNotAvailble;
     button->addComponent<engine::Button>();
     // The first three children are hidden on a complete set; the third shows the amount.
-    addText(button, "Text_Label", "REWARD", kTop, {0, -18}, {120, 24}, 16, kLightText);
+    addText(button, "Text_Label", "REWARD", kTop, {0, -18}, {120, 24}, Type::Small, kLightText);
     addImageChild(button, "Image_Coin", kCenter, {-40, -12}, {24, 24}, {1, 1, 1, 1}, pics.coin);
-    addText(button, "Text_Amount", "", kCenter, {12, -12}, {84, 30}, 22, kLightText)->bold = true;
+    addText(button, "Text_Amount", "", kCenter, {12, -12}, {84, 30}, Type::Body, kLightText)->bold =
+        true;
 
     row->setActive(false);
     return row;
@@ -132,7 +133,7 @@ Object* buildButton(Object* canvas, AchievementsManager* manager) {
     Object* button = bar ? bar->findChild(kAchievementsButtonName) : nullptr;
     if (!button && menu) {
         auto* b = addButton(menu, kAchievementsButtonName, "AWARDS", kTopRight, {-56, -150},
-                            {84, 84}, kMenuButton, 16);
+                            {84, 84}, kMenuButton, Type::Small);
         bindOpen(b, findPanel(canvas, ScreenId::Achievements));
         button = b->object();
     }
@@ -141,7 +142,7 @@ Object* buildButton(Object* canvas, AchievementsManager* manager) {
     Object* badge = placedChild(button, "Badge", kTopRight, {-16, -4}, {34, 34});
     badge->setSiblingIndex(0);
     addImage(badge, kBadge, false);
-    addFillText(badge, "Text_Count", "0", 18, kLightText);
+    addFillText(badge, "Text_Count", "0", Type::Small, kLightText);
     badge->setActive(false);
 
     // The rows' rewards follow coins per second, so the list is built afresh on opening.
@@ -170,8 +171,9 @@ Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, 
     auto* titleText = titleObject->getComponent<engine::Text>();
     if (!titleText) titleText = titleObject->addComponent<engine::Text>();
     titleText->text = title;
-    titleText->fontSize = 24;
-    titleText->color = kDarkText;
+    titleText->fontSize = style().size(Type::Body);
+    titleText->minFontSize = style().small;
+    titleText->color = style()[kDarkText];
 
     if (!window->findChild("Button_Close"))
         bindBack(addButton(window, "Button_Close", "X", kTopRight, {-36, -36}, {56, 56}, kClose));
@@ -193,7 +195,7 @@ Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, 
     fadeIn->to = 0.75f;
     auto* ease = addTween<engine::AlphaTween>(backdrop, 0.2f, engine::Ease::Linear, 0.2f);
     ease->from = 0.75f;
-    ease->to = kBackdrop.a;
+    ease->to = style()[kBackdrop].a;
     return notice;
 }
 
@@ -202,7 +204,7 @@ void buildNotices(Object* canvas) {
         auto* notice = fillNotice(panel, "ACHIEVEMENT UNLOCKED", {460, 230});
         Object* window = notice->container.get();
         notice->text_label_achievementName =
-            addText(window, "Text_AchievementName", "", kCenter, {0, -20}, {380, 60}, 30,
+            addText(window, "Text_AchievementName", "", kCenter, {0, -20}, {380, 60}, Type::Title,
                     {0.8f, 0.5f, 0.1f, 1});
         notice->text_label_achievementName->bold = true;
     }
@@ -210,7 +212,7 @@ void buildNotices(Object* canvas) {
         auto* notice = fillNotice(panel, "AD BREAK", {460, 230});
         notice->text_label_achievementName =
             addText(notice->container.get(), "Text_Message", "A SHORT AD WILL PLAY", kCenter,
-                    {0, -20}, {380, 60}, 26, kDarkText);
+                    {0, -20}, {380, 60}, Type::Body, kDarkText);
     }
 }
 

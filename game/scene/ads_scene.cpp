@@ -90,9 +90,10 @@ void buildAds(engine::Scene& scene) {
 void buildOfferWallButton(engine::Object* canvas) {
     engine::Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
-    // Top right, clear of the level badge and of the board.
-    engine::Button* button = kit::addButton(menu, "Button_OfferWall", "OFFERS", kit::kTopRight,
-                                            {-74, -52}, {116, 56}, {0.55f, 0.35f, 0.8f, 1}, 20);
+    // In the top bar's second row at the right, under the coins and clear of the board.
+    engine::Button* button =
+        kit::addButton(menu, "Button_OfferWall", "OFFERS", kit::kTopRight, {-76, -128}, {128, 44},
+                       kit::Tone::Offer, kit::Type::Small);
     button->onClick.addListener([] {
         if (GUIManager* gui = GUIManager::Instance()) gui->ShowTapjoyOfferwall();
     });

@@ -21,10 +21,10 @@ namespace {
 
 using namespace kit;
 
-constexpr Color kBoardColor{0.2f, 0.27f, 0.22f, 0.85f};
-constexpr Color kSlotColor{0.55f, 0.47f, 0.36f, 1};
-constexpr Color kDestinationColor{1, 1, 1, 0.45f};
-constexpr Color kHighlightColor{0.45f, 1, 0.45f, 0.6f};
+constexpr Tone kBoardColor = Tone::Board;
+constexpr Tone kSlotColor = Tone::Slot;
+constexpr Tone kDestinationColor = Tone::Destination;
+constexpr Tone kHighlightColor = Tone::Highlight;
 
 Object* makeSlot(engine::Scene& scene, Object* board, SlotData* data) {
     Object* o = scene.createObject(data->name(), board);

@@ -43,10 +43,10 @@ CrateLook readLook(const AssetReader& r) {
 
 // ---- building blocks -----------------------------------------------------------------------
 
-constexpr Color kButtonColor{0.22f, 0.2f, 0.28f, 1};
-constexpr Color kBarBack{0, 0, 0, 0.35f};
-constexpr Color kUpgrade{0.95f, 0.6f, 0.15f, 1};
-constexpr Color kMaxColor{0.85f, 0.25f, 0.3f, 1};
+constexpr Tone kButtonColor = Tone::CrateButton;
+constexpr Tone kBarBack = Tone::BarBack;
+constexpr Tone kUpgrade = Tone::Upgrade;
+constexpr Tone kMaxColor = Tone::Badge;
 
 // The crate button sits in the strip between the main menu's bottom bar and the board.
 constexpr Vec2 kCrateButtonAt{0, 140};
@@ -96,13 +96,13 @@ void buildCrateButton(Object* parent, CratesScene& out, const CrateContent& cont
     BoxManager* m = out.manager;
     Object* button =
         placedChild(parent, kCrateButtonName, kBottom, kCrateButtonAt, kCrateButtonSize);
-    addImage(button, kButtonColor, true);
+    addRoundedImage(button, kButtonColor, true, true);
     button->addComponent<engine::Button>()->onClick.addListener(m, &BoxManager::CreateBox_Button);
     out.button = button;
 
     Object* barBack = button->createChild("Image_TimeBarBack");
     stretch(barBack, 6);
-    addImage(barBack, kBarBack, false);
+    addRoundedImage(barBack, kBarBack, false);
     Object* bar = button->createChild("Image_TimeBar");
     stretch(bar, 6);
     engine::Image* barImage = addImage(bar, {1, 1, 1, 1}, false);
@@ -116,20 +116,22 @@ void buildCrateButton(Object* parent, CratesScene& out, const CrateContent& cont
 
     // The timer display is the text's parent, hidden as a whole while the board is full.
     Object* timer = stretchedChild(button, "Timer");
-    m->time_Text = addFillText(timer, "Text_Time", "", 32, kLightText);
-    m->time_Text->bold = true;
+    m->time_Text = addFillText(timer, "Text_Time", "", Type::Title, kLightText);
+    outline(m->time_Text.get());
 
-    Object* full = addFillText(button, "Text_BoardFull", "BOARD FULL", 24, kLightText)->object();
+    Object* full =
+        addFillText(button, "Text_BoardFull", "BOARD FULL", Type::Body, kLightText)->object();
     full->setActive(false);
     m->fullText = full;
 
-    Object* hand = placedChild(button, "Image_TapHand", kTopRight, {-6, -4}, {48, 48});
-    addImage(hand, {1, 1, 1, 1}, false)->sprite = tapHandSprite();
+    // Beside the button at its left, pointing at it without covering it.
+    Object* hand = placedChild(button, "Image_TapHand", kLeft, {-34, 4}, {48, 48});
+    addImage(hand, kPlain, false)->sprite = tapHandSprite();
     hand->setActive(false);
     m->boxTapHand = hand;
 
     m->autoMergeTime = addText(parent, kAutoMergeLabelName, "", kBottom, kAutoMergeAt,
-                               kAutoMergeSize, 20, kLightText);
+                               kAutoMergeSize, Type::Body, kLightText);
     Object* label = m->autoMergeTime->object();
     label->setActive(false);
     out.autoMergeLabel = label;
@@ -161,22 +163,22 @@ GiftboxPanel* fillRevealPanel(Object* canvas, const CrateContent& content) {
     reveal->unit_Image = addImage(unit, {1, 1, 1, 1}, false);
 
     reveal->unitName_Text =
-        addText(window, "Text_UnitName", "", kCenter, {0, -65}, {400, 44}, 30, kDarkText);
+        addText(window, "Text_UnitName", "", kCenter, {0, -65}, {400, 44}, Type::Title, kDarkText);
     reveal->message_Text =
-        addText(window, "Text_Message", "", kCenter, {0, -115}, {420, 40}, 20, kDarkText);
+        addText(window, "Text_Message", "", kCenter, {0, -115}, {420, 40}, Type::Body, kDarkText);
 
-    engine::Button* upgrade =
-        addButton(window, "Button_Upgrade", "UPGRADE", kBottom, {100, 60}, {180, 70}, kUpgrade, 24);
+    engine::Button* upgrade = addButton(window, "Button_Upgrade", "UPGRADE", kBottom, {100, 60},
+                                        {180, 70}, kUpgrade, Type::Body);
     upgrade->onClick.addListener(reveal, &GiftboxPanel::Button_Confirm);
     reveal->upgrade_Button = upgrade->object();
 
     Object* max = placedChild(window, "Image_Max", kBottom, {100, 60}, {180, 70});
-    addImage(max, kMaxColor, false);
-    addFillText(max, "Text_Label", "MAX", 26, kLightText)->bold = true;
+    addRoundedImage(max, kMaxColor, false);
+    addFillText(max, "Text_Label", "MAX", Type::Body, kLightText)->bold = true;
     reveal->maxButton = max;
 
     engine::Button* collect = addButton(window, "Button_Collect", "COLLECT", kBottom, {-100, 60},
-                                        {180, 70}, kConfirm, 24);
+                                        {180, 70}, kConfirm, Type::Body);
     collect->onClick.addListener(reveal, &GiftboxPanel::Button_Cancel);
     return reveal;
 }

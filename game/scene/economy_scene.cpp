@@ -33,14 +33,14 @@ namespace {
 using namespace kit;
 using engine::AssetReader;
 
-constexpr Color kCoinColor{1, 0.82f, 0.2f, 1};
-constexpr Color kBarBack{0.1f, 0.1f, 0.14f, 0.85f};
-constexpr Color kBarFill{0.95f, 0.7f, 0.15f, 1};
-constexpr Color kVideo{0.85f, 0.45f, 0.15f, 1};
-constexpr Color kOff{0.55f, 0.55f, 0.6f, 1};
-constexpr Color kBadge{0.9f, 0.2f, 0.2f, 1};
-constexpr Color kOffer{0.8f, 0.3f, 0.6f, 1};
-constexpr Color kInfoWindow{0.1f, 0.12f, 0.2f, 0.92f};
+constexpr Tone kCoinColor = Tone::Gold;
+constexpr Tone kBarBack = Tone::BarBack;
+constexpr Tone kBarFill = Tone::BarFill;
+constexpr Tone kVideo = Tone::Video;
+constexpr Tone kOff = Tone::Cancel;
+constexpr Tone kBadge = Tone::Badge;
+constexpr Tone kOffer = Tone::Offer;
+constexpr Tone kInfoWindow = Tone::Info;
 
 std::string fileName() {
     return std::string("content/") + kEconomyFile;
@@ -71,21 +71,22 @@ void resizeWindow(Object* window, Vec2 size) {
 void buildCoinLabels(Object* canvas, EconomyScene& out) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
-    // Below the banner's band at the top.
-    Object* box = placedChild(menu, "CoinsDisplay", kTopRight, {-130, -104}, {230, 84});
-    addImage(box, kBarBack, false);
+    // The top bar's first row at the right, beside the level display.
+    Object* box = placedChild(menu, "CoinsDisplay", kTopRight, {-128, -56}, {236, 84});
+    addRoundedImage(box, kBarBack, false);
     Object* coin = placedChild(box, "Image_Coin", kLeft, {30, 12}, {40, 40});
-    addImage(coin, kCoinColor, false)->sprite = engine::makeSprite("Coin", "$", kCoinColor);
-    engine::Text* total = addText(box, kTotalCoinsName, "0", kLeft, {140, 12}, {160, 44}, 32,
-                                  kLightText, engine::Text::Align::Left);
+    addImage(coin, kCoinColor, false)->sprite =
+        engine::makeSprite("Coin", "$", style()[kCoinColor]);
+    engine::Text* total = addText(box, kTotalCoinsName, "0", kLeft, {140, 14}, {160, 40},
+                                  Type::Title, kLightText, engine::Text::Align::Left);
     total->bold = true;
     out.totalCoins = total->object()->addComponent<PlayerCoinsDisplay>();
     out.totalCoins->display = CoinsDisplayMode::totalCoins;
-    engine::Text* perSec = addText(box, kCoinPerSecName, "0", kLeft, {104, -22}, {88, 28}, 22,
-                                   kLightText, engine::Text::Align::Right);
+    engine::Text* perSec = addText(box, kCoinPerSecName, "0", kLeft, {104, -22}, {88, 28},
+                                   Type::Body, kLightText, engine::Text::Align::Right);
     out.coinPerSec = perSec->object()->addComponent<PlayerCoinsDisplay>();
     out.coinPerSec->display = CoinsDisplayMode::coinPerSec;
-    addText(box, "Text_PerSecCaption", "/ SEC", kLeft, {192, -22}, {70, 28}, 20, kLightText,
+    addText(box, "Text_PerSecCaption", "/ SEC", kLeft, {192, -22}, {70, 28}, Type::Body, kLightText,
             engine::Text::Align::Left);
 }
 
@@ -97,7 +98,7 @@ void buildStoreBadge(engine::Scene& scene, Object* canvas) {
     StoreChangeIcon* icon = holder ? holder->getComponent<StoreChangeIcon>() : nullptr;
     if (!button || !icon) return;
     Object* badge = placedChild(button, "StoreChangeIcon", kTopRight, {-8, -8}, {26, 26});
-    addImage(badge, kBadge, false)->sprite = engine::makeSprite("Badge", "!", kBadge);
+    addImage(badge, kBadge, false)->sprite = engine::makeSprite("Badge", "!", style()[kBadge]);
     badge->setActive(false);
     icon->storeChangeIcon = badge;
 }
@@ -108,14 +109,14 @@ void buildDoubleCoin(Object* canvas, Coin2XManager* coins) {
     Object* window = windowOf(canvas, ScreenId::DoubleCoin);
     if (!window) return;
     addText(window, "Text_Message", "ALL UNITS EARN\nDOUBLE COINS.\nEACH VIDEO ADDS 2 HOURS.",
-            kCenter, {0, 70}, {400, 90}, 24, kDarkText);
+            kCenter, {0, 70}, {400, 90}, Type::Body, kDarkText);
     Object* back = placedChild(window, "Image_TimeBarBg", kCenter, {0, -10}, {360, 44});
     addImage(back, kBarBack, false);
     engine::Image* bar = addImage(stretchedChild(back, "Image_TimeBarFg"), kBarFill, false);
     bar->type = engine::Image::Type::Filled;
     bar->setFillAmount(0);
     coins->timeBar = bar;
-    coins->timeText = addFillText(back, "Text_Time", "00:00:00", 26, kLightText);
+    coins->timeText = addFillText(back, "Text_Time", "00:00:00", Type::Body, kLightText);
     auto* watch =
         addButton(window, "Button_WatchVideo", "WATCH VIDEO", kBottom, {0, 70}, {260, 76}, kVideo);
     watch->onClick.addListener(coins, &Coin2XManager::DoubleCoins);
@@ -129,18 +130,18 @@ WelcomeBackScreen* buildWelcomeBack(Object* canvas) {
     if (Object* close = window->findChild("Button_Close")) close->setActive(false);
     auto* screen = panel->addComponent<WelcomeBackScreen>();
     screen->coinText =
-        addText(window, "Text_Coins", "", kCenter, {0, 60}, {420, 50}, 30, kDarkText);
+        addText(window, "Text_Coins", "", kCenter, {0, 60}, {420, 50}, Type::Title, kDarkText);
     screen->coinText->bold = true;
-    addText(window, "Text_DoubleCaption", "WATCH A VIDEO TO GET", kCenter, {0, 4}, {420, 34}, 22,
-            kDarkText);
+    addText(window, "Text_DoubleCaption", "WATCH A VIDEO TO GET", kCenter, {0, 4}, {420, 34},
+            Type::Body, kDarkText);
     screen->doubleCoinText =
-        addText(window, "Text_DoubleCoins", "", kCenter, {0, -34}, {420, 44}, 34, kVideo);
+        addText(window, "Text_DoubleCoins", "", kCenter, {0, -34}, {420, 44}, Type::Title, kVideo);
     screen->doubleCoinText->bold = true;
-    auto* confirm =
-        addButton(window, "Button_Confirm", "2X VIDEO", kBottom, {-105, 64}, {190, 76}, kVideo, 24);
+    auto* confirm = addButton(window, "Button_Confirm", "2X VIDEO", kBottom, {-105, 64}, {190, 76},
+                              kVideo, Type::Body);
     confirm->onClick.addListener(screen, &WelcomeBackScreen::Button_Confirm);
-    auto* cancel =
-        addButton(window, "Button_Cancel", "COLLECT", kBottom, {105, 64}, {190, 76}, kConfirm, 24);
+    auto* cancel = addButton(window, "Button_Cancel", "COLLECT", kBottom, {105, 64}, {190, 76},
+                             kConfirm, Type::Body);
     cancel->onClick.addListener(screen, &WelcomeBackScreen::Button_Cancel);
     return screen;
 }
@@ -152,10 +153,10 @@ void buildGiftButton(Object* canvas, GiftBoxTimer* gift) {
     if (!store) return;
     // The unit store binds the button to its free-gift operation.
     auto* button =
-        addButton(store, "Button_FreeGift", "FREE", kTop, {0, -200}, {240, 90}, kOffer, 28);
+        addButton(store, "Button_FreeGift", "FREE", kTop, {0, -200}, {240, 90}, kOffer, Type::Body);
     gift->giftBoxButton = button;
     gift->giftBoxText = textOf(button);
-    addText(button->object(), "Text_GiftCaption", "GIFT BOX", kTop, {0, 20}, {240, 30}, 20,
+    addText(button->object(), "Text_GiftCaption", "GIFT BOX", kTop, {0, 20}, {240, 30}, Type::Body,
             kLightText);
 }
 
@@ -173,8 +174,8 @@ void buildGiftBoxSuccess(Object* canvas) {
 
 Object* packView(Object* window, const char* name, const char* title, const char* contents) {
     Object* view = placedChild(window, name, kCenter, {0, -10}, {400, 200});
-    addText(view, "Text_Name", title, kTop, {0, -24}, {400, 44}, 30, kOffer);
-    addText(view, "Text_Contents", contents, kCenter, {0, -20}, {400, 110}, 22, kDarkText);
+    addText(view, "Text_Name", title, kTop, {0, -24}, {400, 44}, Type::Title, kOffer);
+    addText(view, "Text_Contents", contents, kCenter, {0, -20}, {400, 110}, Type::Body, kDarkText);
     return view;
 }
 
@@ -185,30 +186,31 @@ void buildStarterPack(Object* canvas, StarterPackManager* manager) {
     resizeWindow(window, {460, 520});
     auto* script = panel->addComponent<Script_StarterPack>();
     auto* starter = addButton(window, "Button_TryStarterPack", "STARTER", kTop, {-95, -110},
-                              {170, 56}, kMenuButton, 22);
+                              {170, 56}, kMenuButton, Type::Body);
     starter->onClick.addListener(script, &Script_StarterPack::Button_TryStarterPackClicked);
     auto* mega = addButton(window, "Button_TryMegaPack", "MEGA", kTop, {95, -110}, {170, 56},
-                           kMenuButton, 22);
+                           kMenuButton, Type::Body);
     mega->onClick.addListener(script, &Script_StarterPack::Button_TryMegaPackClicked);
     script->starterPack =
         packView(window, "StarterPackView", "STARTER PACK", "COINS, BETTER CRATES\nAND NO ADS");
     script->megaPack =
         packView(window, "MegaPackView", "MEGA PACK", "LOTS OF COINS, THE BEST CRATES\nAND NO ADS");
     script->megaPack->setActive(false);
-    addText(window, "Text_OfferEnds", "OFFER ENDS IN", kBottom, {0, 150}, {300, 30}, 20, kDarkText);
-    manager->timeText2 =
-        addText(window, "Text_Time", "00:00:00", kBottom, {0, 118}, {300, 36}, 28, kDarkText);
+    addText(window, "Text_OfferEnds", "OFFER ENDS IN", kBottom, {0, 150}, {300, 30}, Type::Body,
+            kDarkText);
+    manager->timeText2 = addText(window, "Text_Time", "00:00:00", kBottom, {0, 118}, {300, 36},
+                                 Type::Body, kDarkText);
 }
 
 void buildStarterPackButton(Object* canvas, StarterPackManager* manager) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
     auto* button = addButton(menu, "Button_StarterPack", "STARTER\nPACK", kTopLeft, {70, -170},
-                             {120, 90}, kOffer, 18);
+                             {120, 90}, kOffer, Type::Small);
     if (Object* panel = findPanel(canvas, ScreenId::StarterPack)) bindOpen(button, panel);
     if (engine::Text* label = textOf(button)) label->object()->rect().anchoredPosition = {0, 12};
-    manager->timeText =
-        addText(button->object(), "Text_Time", "", kBottom, {0, 16}, {120, 26}, 18, kLightText);
+    manager->timeText = addText(button->object(), "Text_Time", "", kBottom, {0, 16}, {120, 26},
+                                Type::Small, kLightText);
     manager->starterPackButton = button->object();
     // The shop shows it when the offer is due.
     button->object()->setActive(false);
@@ -220,13 +222,13 @@ void buildStarterPackButton(Object* canvas, StarterPackManager* manager) {
 void settingRow(Object* window, const std::string& name, const char* caption, float y,
                 SettingsManager* settings, void (SettingsManager::*method)(bool), bool onMeans,
                 engine::Handle<Object>& onButton, engine::Handle<Object>& offButton) {
-    addText(window, "Text_" + name, caption, kCenter, {-90, y}, {200, 50}, 26, kDarkText,
+    addText(window, "Text_" + name, caption, kCenter, {-90, y}, {200, 50}, Type::Body, kDarkText,
             engine::Text::Align::Left);
-    auto* on =
-        addButton(window, name + "ON_Button", "ON", kCenter, {110, y}, {130, 56}, kConfirm, 22);
+    auto* on = addButton(window, name + "ON_Button", "ON", kCenter, {110, y}, {130, 56}, kConfirm,
+                         Type::Body);
     on->onClick.addListener(settings, method, onMeans);
-    auto* off =
-        addButton(window, name + "OFF_Button", "OFF", kCenter, {110, y}, {130, 56}, kOff, 22);
+    auto* off = addButton(window, name + "OFF_Button", "OFF", kCenter, {110, y}, {130, 56}, kOff,
+                          Type::Body);
     off->onClick.addListener(settings, method, !onMeans);
     onButton = on->object();
     offButton = off->object();
@@ -245,8 +247,8 @@ void buildSettings(Object* canvas, SettingsManager* settings) {
                &SettingsManager::Button_SetVibration, false, settings->vibrationON_Button,
                settings->vibrationOFF_Button);
 
-    addText(window, "Text_Notifications", "NOTIFICATIONS", kCenter, {-90, -40}, {200, 50}, 24,
-            kDarkText, engine::Text::Align::Left);
+    addText(window, "Text_Notifications", "NOTIFICATIONS", kCenter, {-90, -40}, {200, 50},
+            Type::Body, kDarkText, engine::Text::Align::Left);
     Object* box = placedChild(window, "Toggle_Notifications", kCenter, {110, -40}, {56, 56});
     addImage(box, kOff);
     Object* check = placedChild(box, "Checkmark", kCenter, {0, 0}, {36, 36});
@@ -260,7 +262,8 @@ void buildSettings(Object* canvas, SettingsManager* settings) {
     });
     settings->localNotificationToggle = toggle;
 
-    addText(window, "Text_Follow", "FOLLOW US", kCenter, {0, -110}, {300, 36}, 22, kDarkText);
+    addText(window, "Text_Follow", "FOLLOW US", kCenter, {0, -110}, {300, 36}, Type::Body,
+            kDarkText);
     struct Social {
         const char* name;
         const char* label;
@@ -271,8 +274,8 @@ void buildSettings(Object* canvas, SettingsManager* settings) {
          {Social{"Button_Facebook", "F", &SettingsManager::Button_FacebookClicked, -110},
           Social{"Button_Twitter", "T", &SettingsManager::Button_TwitterClicked, 0},
           Social{"Button_Instagram", "I", &SettingsManager::Button_InstagramClicked, 110}}) {
-        auto* b =
-            addButton(window, s.name, s.label, kCenter, {s.x, -175}, {80, 80}, kMenuButton, 32);
+        auto* b = addButton(window, s.name, s.label, kCenter, {s.x, -175}, {80, 80}, kMenuButton,
+                            Type::Title);
         b->onClick.addListener(settings, s.method);
     }
 }
@@ -283,7 +286,7 @@ void buildRateUs(Object* canvas) {
     if (!panel || !window) return;
     auto* script = panel->addComponent<Script_RateUsScreen>();
     addText(window, "Text_Message", "ENJOYING THE GAME?\nPLEASE RATE US!", kCenter, {0, 30},
-            {400, 120}, 26, kDarkText);
+            {400, 120}, Type::Body, kDarkText);
     auto* rate =
         addButton(window, "Button_Rate", "RATE NOW", kBottom, {0, 64}, {240, 76}, kConfirm);
     rate->onClick.addListener(script, &Script_RateUsScreen::Button_LetsRateClicked);
@@ -296,18 +299,19 @@ Object* buildItemInformation(engine::Scene& scene, Object* canvas) {
     putUnderPanels(canvas, panel);
     addImage(panel, kInfoWindow, false);
     auto* info = panel->addComponent<Script_ItemInfo>();
-    info->text_label_itemName =
-        addText(panel, "Text_Label_ItemName", "", kTop, {0, -34}, {340, 44}, 30, kLightText);
+    info->text_label_itemName = addText(panel, "Text_Label_ItemName", "", kTop, {0, -34}, {340, 44},
+                                        Type::Title, kLightText);
     info->text_label_itemName->bold = true;
     info->image_item = addImage(placedChild(panel, "Image_Item", kCenter, {-100, -10}, {110, 110}),
                                 {1, 1, 1, 1}, false);
-    addText(panel, "Text_Label_Earns", "EARNS", kCenter, {70, 40}, {180, 30}, 20, kLightText);
-    info->text_label_coinsPerSecond = addText(panel, "Text_Label_CoinsPerSecond", "", kCenter,
-                                              {70, 8}, {180, 40}, 28, kCoinColor);
-    addText(panel, "Text_Label_Price", "STORE PRICE", kCenter, {70, -34}, {180, 30}, 20,
+    addText(panel, "Text_Label_Earns", "EARNS", kCenter, {70, 40}, {180, 30}, Type::Body,
             kLightText);
-    info->text_label_storePrice =
-        addText(panel, "Text_Label_StorePrice", "", kCenter, {70, -66}, {180, 40}, 28, kCoinColor);
+    info->text_label_coinsPerSecond = addText(panel, "Text_Label_CoinsPerSecond", "", kCenter,
+                                              {70, 8}, {180, 40}, Type::Body, kCoinColor);
+    addText(panel, "Text_Label_Price", "STORE PRICE", kCenter, {70, -34}, {180, 30}, Type::Body,
+            kLightText);
+    info->text_label_storePrice = addText(panel, "Text_Label_StorePrice", "", kCenter, {70, -66},
+                                          {180, 40}, Type::Body, kCoinColor);
     auto* fade = addTween<engine::AlphaTween>(panel, 0.2f, engine::Ease::OutQuad);
     fade->from = 0;
     fade->to = 1;

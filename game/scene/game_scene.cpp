@@ -14,6 +14,7 @@
 #include "game/scene/hub_scene.h"
 #include "game/scene/levels_scene.h"
 #include "game/scene/log_window_scene.h"
+#include "game/scene/look_scene.h"
 #include "game/scene/promo_scene.h"
 #include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
@@ -59,6 +60,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         dressEffects(scene, canvas);
         buildStudioHub(scene, options);
         buildPromo(scene, canvas, options);
+        buildLook(scene, canvas);
         // Last on the canvas: its panels draw above everything.
         buildTutorial(scene, canvas);
         buildLogWindow(canvas, options.logWindow);

@@ -29,18 +29,15 @@ Object* buildConsentPopUp(Object* hub, TKUtilities* hubComponent, const std::str
                           Vec2 windowSize) {
     Object* popUp = hubCanvas(hub, name, kConsentCanvasOrder);
     kit::addImage(kit::stretchedChild(popUp, "Image_Backdrop"), kit::kBackdrop);
-    Object* window = kit::placedChild(popUp, "Window", kit::kCenter, {0, 0}, windowSize);
-    kit::addImage(window, kit::kWindow);
+    Object* window = kit::addWindow(popUp, windowSize, "YOUR PRIVACY");
     const float w = windowSize.x, h = windowSize.y;
-    kit::addText(window, "Text_Title", "YOUR PRIVACY", kit::kTop, {0, -50}, {w - 40, 50}, 34,
-                 kit::kDarkText)
-        ->bold = true;
     kit::addText(window, "Text_Message",
                  "We and our ad partners use your\n"
                  "device's advertising identifier to\n"
                  "show ads and to measure them.\n"
                  "You can play either way.",
-                 kit::kCenter, {0, h * 0.08f}, {w - 40, h * 0.45f}, 22, kit::kDarkText);
+                 kit::kCenter, {0, h * 0.08f}, {w - 40, h * 0.45f}, kit::Type::Body,
+                 kit::kDarkText);
     auto* accept = kit::addButton(window, "Button_Accept", "ACCEPT", kit::kBottom, {w * 0.22f, 70},
                                   {w * 0.38f, 70}, kit::kConfirm);
     auto* refuse = kit::addButton(window, "Button_Refuse", "REFUSE", kit::kBottom, {-w * 0.22f, 70},

@@ -20,11 +20,11 @@ namespace {
 using engine::AssetReader;
 using namespace kit;
 
-constexpr Color kBadgeColor{0.95f, 0.72f, 0.18f, 1};
-constexpr Color kBarBackColor{0.1f, 0.1f, 0.14f, 0.85f};
-constexpr Color kBarColor{0.35f, 0.8f, 0.35f, 1};
-constexpr Color kLandFillColor{0.55f, 0.4f, 0.22f, 1};
-constexpr Color kCounterColor{0.85f, 0.3f, 0.3f, 1};
+constexpr Tone kBadgeColor = Tone::Gold;
+constexpr Tone kBarBackColor = Tone::BarBack;
+constexpr Tone kBarColor = Tone::LevelFill;
+constexpr Tone kLandFillColor = Tone::Land;
+constexpr Tone kCounterColor = Tone::Badge;
 
 // The level display sits in the top left corner; the land-fill button below the board on the
 // right, clear of the crate button under the board's centre and of the menu bar at the bottom.
@@ -48,8 +48,9 @@ Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels)
 
     Object* badge =
         placedChild(display, ParticleManager::kLevelBadgeName, kLeft, {44, 0}, {84, 84});
-    addImage(badge, kBadgeColor, false)->sprite = engine::makeSprite("LevelBadge", "", kBadgeColor);
-    levels->levelNo_Text = addFillText(badge, kLevelNoTextName, "1", 36, kDarkText);
+    addImage(badge, kBadgeColor, false)->sprite =
+        engine::makeSprite("LevelBadge", "", style()[kBadgeColor]);
+    levels->levelNo_Text = addFillText(badge, kLevelNoTextName, "1", Type::Title, kDarkText);
     levels->levelNo_Text->bold = true;
     auto* pulse = badge->addComponent<engine::ScaleTween>();
     pulse->from = {1, 1, 1};
@@ -62,19 +63,20 @@ Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels)
 
     Object* title = display->createChild("Text_LevelTitle");
     place(title, kLeft, kLeft, {96, 22}, {168, 26});
-    auto* titleText = addTextTo(title, "LEVEL", 20, kLightText);
+    auto* titleText = addTextTo(title, "LEVEL", Type::Body, kLightText);
     titleText->bold = true;
     titleText->align = engine::Text::Align::Left;
 
     Object* back = display->createChild("Image_LevelBarBg");
     place(back, kLeft, kLeft, {96, -12}, {168, 32});
-    addImage(back, kBarBackColor, false);
-    auto* fill = addImage(stretchedChild(back, kLevelBarName), kBarColor, false);
+    addRoundedImage(back, kBarBackColor, false);
+    auto* fill = addRoundedImage(stretchedChild(back, kLevelBarName), kBarColor, false);
     fill->type = engine::Image::Type::Filled;
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     fill->setFillAmount(0);
     levels->levelVal_Image = fill;
-    levels->levelVal_Text = addFillText(back, kLevelValueTextName, "", 20, kLightText);
+    levels->levelVal_Text = addFillText(back, kLevelValueTextName, "", Type::Small, kLightText);
+    outline(levels->levelVal_Text.get());
 
     putUnderPanels(canvas, display);
     return display;
@@ -84,14 +86,15 @@ Object* buildLandFillButton(engine::Scene& scene, Object* canvas, LandFillManage
     Object* o = scene.createObject(kLandFillButtonName, canvas);
     place(o, kBottomRight, kBottomRight, {-kLandFillFromBottomRight.x, kLandFillFromBottomRight.y},
           kLandFillSize);
-    addImage(o, kLandFillColor, true);
+    addRoundedImage(o, kLandFillColor, true)->shadow = 4;
     auto* button = o->addComponent<engine::Button>();
     button->onClick.addListener(landFill, &LandFillManager::FillLand);
-    addFillText(o, "Text_Label", "FILL LAND", 22, kLightText)->bold = true;
+    addFillText(o, "Text_Label", "FILL LAND", Type::Body, kLightText)->bold = true;
 
-    Object* counter = placedChild(o, "Counter", kTopRight, {-6, -6}, {40, 40});
-    addImage(counter, kCounterColor, false);
-    landFill->fillsText = addFillText(counter, kLandFillCounterName, "", 20, kLightText);
+    // Inside the canvas, though the button sits at its right edge.
+    Object* counter = addBadge(o, "Counter", kTopRight, {-12, -2}, 36, kCounterColor);
+    landFill->fillsText = addFillText(counter, kLandFillCounterName, "", Type::Small, kLightText);
+    landFill->fillsText->bold = true;
 
     putUnderPanels(canvas, o);
     return o;
@@ -105,10 +108,10 @@ void fillLandFillScreen(Object* canvas, LandFillManager* landFill) {
     addText(window, "Text_Message",
             "NO LAND FILLS LEFT\nWATCH A VIDEO FOR " +
                 std::to_string(LandFillManager::kVideoFills) + " MORE",
-            kCenter, {0, 30}, {400, 140}, 26, kDarkText);
+            kCenter, {0, 30}, {400, 140}, Type::Body, kDarkText);
 
     auto* button = addButton(window, kWatchVideoButtonName, "WATCH VIDEO", kBottom, {0, 60},
-                             {240, 70}, kConfirm, 24);
+                             {240, 70}, kConfirm, Type::Body);
     // The offer closes first, so a "not available" notice shows over the board.
     engine::Handle<LandFillManager> target(landFill);
     button->onClick.addListener([target] {
@@ -124,7 +127,7 @@ void fillLandFillTutorial(Object* canvas) {
     Object* window = panel->findChild("Window");
     if (!window) return;
     addText(window, "Text_Message", "TAP FILL LAND TO PUT\nA CRATE ON EVERY FREE SLOT", kCenter,
-            {0, 30}, {400, 160}, 26, kDarkText);
+            {0, 30}, {400, 160}, Type::Body, kDarkText);
     bindBack(addButton(window, "Button_OK", "OK", kBottom, {0, 60}, {200, 70}, kConfirm));
 }
 

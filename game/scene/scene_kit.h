@@ -1,7 +1,9 @@
 #pragma once
-// Building blocks shared by the scene builders: the common palette, anchor points and helpers
-// that place objects and give them pictures, texts and buttons. Each builder keeps its own
-// colours and sizes; only what is the same everywhere lives here.
+// Building blocks shared by the scene builders: the style (palette and type scale of
+// content/style.json), anchor points and helpers that place objects and give them pictures,
+// texts, panels and buttons in that style. Builders name colours and text sizes by their role.
+#include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/object.h"
@@ -14,17 +16,110 @@ using engine::Color;
 using engine::Object;
 using engine::Vec2;
 
-// ---- palette -----------------------------------------------------------------------------------
+// ---- style -------------------------------------------------------------------------------------
 
-inline constexpr Color kLightText{1, 1, 1, 1};
-inline constexpr Color kDarkText{0.15f, 0.12f, 0.1f, 1};
-inline constexpr Color kWindow{0.95f, 0.92f, 0.85f, 1};  // pop-up windows and message boxes
-inline constexpr Color kBackdrop{0, 0, 0, 0.6f};         // dims what lies under a pop-up
-inline constexpr Color kConfirm{0.3f, 0.68f, 0.35f, 1};  // buttons that say yes, OK or take
-inline constexpr Color kClose{0.85f, 0.3f, 0.3f, 1};
-inline constexpr Color kMenuButton{0.25f, 0.45f, 0.8f, 1};
-inline constexpr Color kRays{1, 0.9f, 0.4f, 0.35f};
-inline constexpr Color kHandColor{1, 0.85f, 0.6f, 1};
+// The palette's roles, in the order of kToneNames.
+enum class Tone {
+    LightText,
+    DarkText,
+    MutedText,
+    Outline,
+    Screen,
+    Window,
+    Band,
+    Backdrop,
+    Shade,
+    Confirm,
+    Close,
+    Cancel,
+    Menu,
+    Video,
+    Offer,
+    Upgrade,
+    Badge,
+    Gold,
+    Accent,
+    BarBack,
+    BarFill,
+    LevelFill,
+    TopBar,
+    BottomBar,
+    Card,
+    CrateButton,
+    Land,
+    Rays,
+    Hand,
+    Board,
+    Slot,
+    Destination,
+    Highlight,
+    Info,
+    Clear,
+    PieceBase,
+    Shine,
+    Pill,
+    Count
+};
+inline constexpr std::array<const char*, static_cast<size_t>(Tone::Count)> kToneNames{
+    "lightText", "darkText", "mutedText", "outline",     "screen",      "window",  "band",
+    "backdrop",  "shade",    "confirm",   "close",       "cancel",      "menu",    "video",
+    "offer",     "upgrade",  "badge",     "gold",        "accent",      "barBack", "barFill",
+    "levelFill", "topBar",   "bottomBar", "card",        "crateButton", "land",    "rays",
+    "hand",      "board",    "slot",      "destination", "highlight",   "info",    "clear",
+    "pieceBase", "shine",    "pill"};
+
+// The type scale.
+enum class Type { Title, Body, Small };
+
+struct Style {
+    static constexpr const char* kFile = "style.json";
+    std::array<Color, static_cast<size_t>(Tone::Count)> palette{};
+    int title = 34, body = 24, small = 16;
+    float cornerRadius = 16;  // of panels; buttons and badges round less when small
+    float shadow = 8;         // depth of the soft shadow under panels
+    float padding = 8;        // kept between a text and its box's edges
+
+    Color operator[](Tone t) const { return palette[static_cast<size_t>(t)]; }
+    int size(Type t) const { return t == Type::Title ? title : t == Type::Body ? body : small; }
+    // Checks every role and size; throws engine::AssetError naming the file and field.
+    static Style parse(const nlohmann::json& doc);
+};
+// content/style.json, read once for the run.
+const Style& style();
+
+// A colour given by its role (or, for a one-off, as it stands).
+struct Paint {
+    Paint(Tone t) : tone(t), isTone(true) {}
+    Paint(Color c) : raw(c) {}
+    Paint(float r, float g, float b, float a) : raw{r, g, b, a} {}
+    Color color() const { return isTone ? style()[tone] : raw; }
+    Tone tone = Tone::LightText;
+    Color raw{};
+    bool isTone = false;
+};
+
+// A text size given by its step of the type scale (or in canvas units).
+struct TextSize {
+    TextSize(Type t) : type(t), isType(true) {}
+    TextSize(int units) : units(units) {}
+    int value() const { return isType ? style().size(type) : units; }
+    Type type = Type::Body;
+    int units = 0;
+    bool isType = false;
+};
+
+// Short names for the roles builders use most.
+inline constexpr Tone kLightText = Tone::LightText;
+inline constexpr Tone kDarkText = Tone::DarkText;
+inline constexpr Tone kWindow = Tone::Window;
+inline constexpr Tone kBackdrop = Tone::Backdrop;
+inline constexpr Tone kConfirm = Tone::Confirm;
+inline constexpr Tone kClose = Tone::Close;
+inline constexpr Tone kMenuButton = Tone::Menu;
+inline constexpr Tone kRays = Tone::Rays;
+inline constexpr Tone kHandColor = Tone::Hand;
+// Pictures draw in their own colours.
+inline constexpr Color kPlain{1, 1, 1, 1};
 
 // ---- anchor points -----------------------------------------------------------------------------
 
@@ -55,20 +150,39 @@ Object* stretchedChild(Object* parent, std::string name);
 
 // ---- graphics ----------------------------------------------------------------------------------
 
-engine::Image* addImage(Object* o, Color color, bool pointerTarget = true);
-// A text on the object itself.
-engine::Text* addTextTo(Object* o, std::string text, int fontSize, Color color);
+engine::Image* addImage(Object* o, Paint color, bool pointerTarget = true);
+// The same with rounded corners (the style's radius, or less for small boxes) and, when `shadow`,
+// the style's soft shadow.
+engine::Image* addRoundedImage(Object* o, Paint color, bool pointerTarget = true,
+                               bool shadow = false);
+// A text on the object itself: it breaks at spaces, keeps the style's padding and shrinks down
+// to the small size to fit its box.
+engine::Text* addTextTo(Object* o, std::string text, TextSize size, Paint color);
 // A text on a new child placed like `place`.
 engine::Text* addText(Object* parent, std::string name, std::string text, Vec2 anchor, Vec2 pos,
-                      Vec2 size, int fontSize, Color color,
+                      Vec2 size, TextSize fontSize, Paint color,
                       engine::Text::Align align = engine::Text::Align::Center);
 // A text on a new child that covers the parent.
-engine::Text* addFillText(Object* parent, std::string name, std::string text, int fontSize,
-                          Color color);
+engine::Text* addFillText(Object* parent, std::string name, std::string text, TextSize fontSize,
+                          Paint color);
+// Text over a picture or a busy background: bold with a dark outline.
+void outline(engine::Text* text);
 
-// A coloured button that takes the pointer, with its label on the child "Text_Label".
+// A rounded coloured button that takes the pointer, with its label on the child "Text_Label"
+// and, when `icon` names a picture, the picture on the child "Image_Icon" (beside the label on a
+// wide button, above it on a square one). Held, it draws darker and smaller; switched off, grey.
 engine::Button* addButton(Object* parent, std::string name, std::string label, Vec2 anchor,
-                          Vec2 pos, Vec2 size, Color color, int fontSize = 26);
+                          Vec2 pos, Vec2 size, Paint color, TextSize fontSize = Type::Body,
+                          std::string icon = {});
+// Gives an existing button (made by addButton) its icon, moving the label aside.
+void setIcon(engine::Button* button, const std::string& icon);
+
+// A pop-up window "Window" on `parent`: rounded, with a soft shadow and a title band holding
+// "Text_Title".
+Object* addWindow(Object* parent, Vec2 size, std::string title);
+// A small round marker (counts, "!") at a corner of its parent.
+Object* addBadge(Object* parent, std::string name, Vec2 anchor, Vec2 pos, float diameter,
+                 Paint color);
 
 // The pointing hand of hints and of the crate button.
 engine::SpriteRef tapHandSprite();

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/row_layout.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "game/scene/scene_kit.h"
@@ -17,8 +18,8 @@ namespace {
 
 using namespace kit;
 
-constexpr Color kScreenBackground{0.12f, 0.16f, 0.26f, 1};
-constexpr Color kCancel{0.55f, 0.55f, 0.6f, 1};
+constexpr Tone kScreenBackground = Tone::Screen;
+constexpr Tone kCancel = Tone::Cancel;
 
 // ---- building blocks ---------------------------------------------------------------------------
 
@@ -35,7 +36,8 @@ Object* makePanel(Object* canvas, ScreenId id, bool fullScreen, bool firstScreen
 Object* makeFullScreen(Object* canvas, ScreenId id, std::string title) {
     Object* panel = makePanel(canvas, id, true);
     addImage(stretchedChild(panel, "Background"), kScreenBackground);
-    addText(panel, "Text_Title", std::move(title), kTop, {0, -70}, {420, 60}, 40, kLightText);
+    addText(panel, "Text_Title", std::move(title), kTop, {0, -70}, {420, 60}, Type::Title,
+            kLightText);
     bindBack(addButton(panel, "Button_Close", "X", kTopRight, {-44, -44}, {64, 64}, kClose));
     return panel;
 }
@@ -47,8 +49,8 @@ Object* makePopup(Object* canvas, ScreenId id, Vec2 windowSize, std::string titl
     addImage(stretchedChild(panel, "Backdrop"), kBackdrop);
     Object* window = placedChild(panel, "Window", kCenter, {0, 0}, windowSize);
     addImage(window, kWindow);
-    addText(window, "Text_Title", std::move(title), kTop, {0, -50}, {windowSize.x - 100, 56}, 34,
-            kDarkText);
+    addText(window, "Text_Title", std::move(title), kTop, {0, -50}, {windowSize.x - 100, 56},
+            Type::Title, kDarkText);
     return panel;
 }
 
@@ -59,8 +61,8 @@ void placeholderScreen(Object* canvas, ScreenId id, std::string title) {
 
 void placeholderPopup(Object* canvas, ScreenId id, std::string title) {
     Object* panel = makePopup(canvas, id, {460, 420}, std::move(title));
-    bindBack(addButton(panel->findChild("Window"), "Button_Close", "X", kTopRight, {-36, -36},
-                       {56, 56}, kClose));
+    bindBack(addButton(panel->findChild("Window"), "Button_Close", "X", kTopRight, {-42, -42},
+                       {48, 48}, kClose));
 }
 
 // ---- the panels --------------------------------------------------------------------------------
@@ -69,7 +71,14 @@ void placeholderPopup(Object* canvas, ScreenId id, std::string title) {
 // buttons catch it.
 void buildMainMenu(Object* canvas) {
     Object* panel = makePanel(canvas, ScreenId::MainMenu, true, true);
-    band(panel->createChild("BottomUI"), 0, 100);
+    Object* bar = panel->createChild("BottomUI");
+    band(bar, 0, 100);
+    addRoundedImage(bar, Tone::BottomBar, false);
+    // Laid out by the buttons shown, so a hidden one leaves no gap.
+    auto* row = bar->addComponent<engine::RowLayout>();
+    row->setPadding({6, 6, 8, 8});
+    row->spacing = 6;
+    row->setChildAlignment(engine::ChildAlignment::MiddleCenter);
 }
 
 // The main menu's buttons for the screens opened only from the scene.
@@ -87,7 +96,7 @@ void wireMainMenu(Object* canvas) {
         auto [id, label] = buttons[i];
         float x = (static_cast<float>(i) + 0.5f) / static_cast<float>(buttons.size());
         auto* button = addButton(bar, "Button_" + std::string(ScreenIdName(id)), label, {x, 0.5f},
-                                 {0, 0}, {84, 80}, kMenuButton, 16);
+                                 {0, 0}, {84, 84}, kMenuButton, Type::Small);
         bindOpen(button, findPanel(canvas, id));
     }
 }
@@ -107,7 +116,7 @@ void buildNewUnit(Object* canvas) {
     message->unit_Image = addImage(placedChild(window, "Image_Unit", kCenter, {0, 30}, {200, 200}),
                                    {1, 1, 1, 1}, false);
     message->unitName_Text =
-        addText(window, "Text_UnitName", "", kCenter, {0, -100}, {400, 44}, 30, kDarkText);
+        addText(window, "Text_UnitName", "", kCenter, {0, -100}, {400, 44}, Type::Title, kDarkText);
     bindBack(addButton(window, "Button_Close", "OK", kBottom, {0, 60}, {200, 70}, kConfirm));
 }
 
@@ -121,12 +130,10 @@ void buildMessagePanel(Object* canvas) {
     rays->setActive(false);
     message->rays = rays;
 
-    Object* window = placedChild(panel, "Window", kCenter, {0, 0}, {460, 420});
-    addImage(window, kWindow);
-    message->title_Text =
-        addText(window, "Text_Title", "", kTop, {0, -50}, {400, 56}, 34, kDarkText);
+    Object* window = addWindow(panel, {460, 420}, "");
+    message->title_Text = window->findChild("Text_Title")->getComponent<engine::Text>();
     message->message_Text =
-        addText(window, "Text_Message", "", kCenter, {0, 20}, {400, 160}, 26, kDarkText);
+        addText(window, "Text_Message", "", kCenter, {0, 20}, {400, 160}, Type::Body, kDarkText);
 
     auto* plain = addButton(window, "Button_Default", "OK", kBottom, {0, 60}, {200, 70}, kConfirm);
     plain->onClick.addListener(message, &MessagePanel::Button_Confirm);

@@ -14,6 +14,7 @@
 #include "game/board/Slot.h"
 #include "game/scene/board_scene.h"
 #include "game/scene/crates_scene.h"
+#include "game/scene/look_scene.h"
 #include "game/scene/scene_kit.h"
 #include "game/scene/screens_scene.h"
 #include "game/screens/TutorialManager.h"
@@ -26,9 +27,9 @@ using engine::Handle;
 using engine::Rect;
 using namespace kit;
 
-constexpr Color kShade{0, 0, 0, 0.55f};
-constexpr Color kClear{0, 0, 0, 0};
-constexpr Color kCrateColor{0.72f, 0.52f, 0.30f, 1};
+constexpr Tone kShade = Tone::Shade;
+constexpr Tone kClear = Tone::Clear;
+constexpr Tone kCrateColor = Tone::Land;
 
 constexpr Vec2 kHandSize{64, 64};
 constexpr float kHolePadding = 6;
@@ -133,12 +134,15 @@ class TutorialFocus : public engine::ComponentOf<TutorialFocus> {
 
 // ---- building blocks -----------------------------------------------------------------------
 
-// A pointing hand that pulses; it never takes the pointer. The pulse runs on real time, so it
-// moves on panels that pause the game too.
-Object* addHand(Object* parent, std::string name) {
+// A pointing hand that pulses, with its hint under it ("TAP", "DRAG"); it never takes the
+// pointer. The pulse runs on real time, so it moves on panels that pause the game too.
+Object* addHand(Object* parent, std::string name, std::string hint = "TAP") {
     Object* hand = placedChild(parent, std::move(name), kCenter, {0, 0}, kHandSize);
-    addImage(hand, {1, 1, 1, 1}, false)->sprite = tapHandSprite();
+    addImage(hand, kPlain, false)->sprite = tapHandSprite();
     addPingPong(hand, 1.15f, 0.4f)->ignoreTimeScale = true;
+    if (!hint.empty())
+        outline(addText(hand, "Text_Hint", std::move(hint), kBottom, {0, -12}, {72, 28},
+                        Type::Small, kLightText));
     return hand;
 }
 
@@ -161,9 +165,10 @@ TutorialFocus* addFocus(Object* panel, std::vector<Handle<Object>> targets) {
 TutorialFocus* instructionPanel(Object* panel, std::string message,
                                 std::vector<Handle<Object>> targets) {
     TutorialFocus* focus = addFocus(panel, std::move(targets));
-    Object* window = placedChild(panel, "Window", kTop, {0, -92}, {500, 140});
-    addImage(window, kWindow, true);
-    addFillText(window, "Text_Message", std::move(message), 28, kDarkText);
+    // Just under the top bar, so the level badge and the coins stay in sight.
+    Object* window = placedChild(panel, "Window", kTop, {0, -(kTopBarHeight + 8 + 56)}, {500, 112});
+    addRoundedImage(window, kWindow, true, true);
+    addFillText(window, "Text_Message", std::move(message), Type::Body, kDarkText)->bold = true;
     return focus;
 }
 
@@ -178,11 +183,9 @@ engine::Button* pausedPanel(Object* panel, std::string title, std::string messag
         focus->hand = addHand(panel, "Image_Hand");
         focus->handOffset = {0, 60};
     }
-    Object* window = placedChild(panel, "Window", kCenter, {0, 40}, {460, 360});
-    addImage(window, kWindow, true);
-    addText(window, "Text_Title", std::move(title), kTop, {0, -50}, {420, 56}, 36, kDarkText)
-        ->bold = true;
-    addText(window, "Text_Message", std::move(message), kCenter, {0, 10}, {420, 160}, 26,
+    Object* window = addWindow(panel, {460, 360}, std::move(title));
+    window->rect().anchoredPosition = {0, 40};
+    addText(window, "Text_Message", std::move(message), kCenter, {0, 10}, {420, 160}, Type::Body,
             kDarkText);
     return addButton(window, "Button_OK", std::move(label), kBottom, {0, 60}, {200, 70}, kConfirm);
 }
@@ -206,7 +209,7 @@ engine::SpriteRef crateSprite(engine::Scene& scene) {
         if (Object* t = boxes->normalTemplate(0))
             if (auto* image = t->getComponent<engine::Image>())
                 if (image->sprite) return image->sprite;
-    return engine::makeSprite("crates/crate_00.png", "1", kCrateColor);
+    return engine::makeSprite("crates/crate_00.png", "1", style()[kCrateColor]);
 }
 
 Object* boardSlot(Object* canvas, size_t index) {
@@ -236,7 +239,9 @@ void buildPart1(engine::Scene& scene, Object* canvas, Object* holder, TutorialMa
     TutorialFocus* focus =
         instructionPanel(tap, "TAP THE CRATE BUTTON TO GET A CRATE", {Handle<Object>(crateButton)});
     focus->hand = addHand(tap, "Image_Hand");
-    focus->handOffset = {70, -20};
+    // Beside the button, pointing at it, never over it.
+    const float buttonWidth = crateButton ? engine::rectSize(*crateButton).x : 200;
+    focus->handOffset = {-(buttonWidth / 2 + kHandSize.x / 2 + 20), 8};
     add(tap);
 
     // Two crates under overlays, one per slot, so the next step has a pair to merge.
@@ -265,7 +270,7 @@ void buildPart1(engine::Scene& scene, Object* canvas, Object* holder, TutorialMa
         auto* overlay = o->addComponent<PosTempGridSlot>();
         overlay->targetSlot = second;
         overlay->handsOnly = true;
-        Object* hand = addHand(o, "Image_Hand");
+        Object* hand = addHand(o, "Image_Hand", "DRAG");
         auto* move = hand->addComponent<engine::PositionTween>();
         move->duration = 1.2f;
         move->style = engine::TweenStyle::Loop;

@@ -13,10 +13,10 @@ namespace {
 
 using namespace kit;
 
-constexpr Color kPieceBaseColor{0, 0, 0, 0.2f};
-constexpr Color kShineColor{1, 0.95f, 0.6f, 0.7f};
-constexpr Color kCoinTextColor{1, 0.85f, 0.2f, 1};
-constexpr Color kCoinPillColor{0, 0, 0, 0.7f};
+constexpr Tone kPieceBaseColor = Tone::PieceBase;
+constexpr Tone kShineColor = Tone::Shine;
+constexpr Tone kCoinTextColor = Tone::Gold;
+constexpr Tone kCoinPillColor = Tone::Pill;
 
 // A tween the game plays from code: it waits, disabled, until asked.
 template <class T>
@@ -66,11 +66,11 @@ Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 
     Object* popUp = placedChild(piece, kCoinPopUpName, kCenter, {0, 0}, {100, 32});
     popUp->addComponent<engine::FadeGroup>()->blocksPointer = false;
     addImage(popUp, kCoinPillColor, false)->sprite =
-        engine::makeSprite("CoinPill", "", kCoinPillColor);
+        engine::makeSprite("CoinPill", "", style()[kCoinPillColor]);
     auto* text = stretchedChild(popUp, "Text_Coins")->addComponent<engine::Text>();
     text->fontSize = 24;
     text->bold = true;
-    text->color = kCoinTextColor;
+    text->color = style()[kCoinTextColor];
     auto* rise = addDisabledTween<engine::PositionTween>(popUp, 0.8f, engine::Ease::OutQuad);
     rise->from = {-30, -20, 0};
     rise->to = {-30, 60, 0};
