@@ -26,11 +26,9 @@ using namespace kit;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-constexpr Color kRaysColor{1, 0.84f, 0.3f, 0.9f};
 constexpr Color kRaysInnerColor{1, 1, 0.9f, 0.45f};
 constexpr float kRaysSpeed = 22;        // degrees per second
 constexpr float kRaysInnerSpeed = -50;  // against the outer star, so the two shimmer
-constexpr Color kShineColor{1, 0.93f, 0.55f, 0.85f};
 constexpr Color kCoinFallback{1, 0.8f, 0.2f, 1};
 constexpr int kFlyingCoins = 8;
 constexpr Vec2 kFlyingCoinSize{44, 44};
@@ -46,11 +44,12 @@ float squash(float t) {
 // A star of soft rays turning slowly, with a smaller one turning the other way inside it.
 void dressRays(Object* rays, float side) {
     if (!rays) return;
+    const Color raysColor = style()[kRays];
     if (side > 0) rays->rect().sizeOffset = {side, side};
     auto* image = rays->getComponent<engine::Image>();
-    if (!image) image = addImage(rays, kRaysColor, false);
+    if (!image) image = addImage(rays, raysColor, false);
     image->sprite = engine::softRaysSprite();
-    image->color = kRaysColor;
+    image->color = raysColor;
     image->pointerTarget = false;
     rays->addComponent<Rotate>()->speed = kRaysSpeed;
     Object* inner = stretchedChild(rays, kRaysInnerName);
@@ -70,13 +69,14 @@ void dressUnit(DragableUnit* piece) {
                 tween->ignoreTimeScale = true;
     };
     if (Object* shine = o->findChild(kMergeShineName)) {
+        const Color shineColor = style()[Tone::Shine];
         if (auto* image = shine->getComponent<engine::Image>()) {
             image->sprite = engine::softRaysSprite();
-            image->color = kShineColor;
+            image->color = shineColor;
         }
         if (!shine->getComponent<engine::AlphaTween>()) {
             auto* fade = shine->addComponent<engine::AlphaTween>();
-            fade->from = kShineColor.a;
+            fade->from = shineColor.a;
             fade->to = 0;
             fade->duration = 0.8f;
             fade->easing = engine::Ease::InQuad;
@@ -112,6 +112,8 @@ void dressCoinPopUp(CoinPopUp* popUp, engine::SpriteRef coin) {
     Object* icon = placedChild(o, "Image_Coin", kLeft, {16, 0}, {size.y - 4, size.y - 4});
     addImage(icon, {1, 1, 1, 1}, false)->sprite = std::move(coin);
     if (engine::Text* text = popUp->coinText.get()) {
+        // An edge around the amount keeps it readable over the pill on any unit.
+        text->outline = style()[Tone::Outline];
         auto& r = text->object()->rect();
         r.anchorMin = {0, 0};
         r.anchorMax = {1, 1};
