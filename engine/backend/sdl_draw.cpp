@@ -107,6 +107,7 @@ struct SdlDrawer::Piece {
     const std::vector<Turn>* turns = nullptr;
     SDL_Color color{255, 255, 255, 255};
     bool flipX = false, flipY = false;
+    bool wholePixels = false;  // drawn on whole target pixels (pieces of one shape)
     // A negative scale on the object or above mirrors the picture.
     void mirrorBy(const Object& o) {
         const Vec2 s = lossyScale(o);
@@ -368,7 +369,10 @@ void SdlDrawer::drawPieceAsIs(const Piece& p) {
     if (!p.turns || p.turns->empty()) {
         const Vec2 tl = canvasToTarget({p.rect.x, p.rect.y + p.rect.height}, target_, canvas_);
         const Vec2 br = canvasToTarget({p.rect.x + p.rect.width, p.rect.y}, target_, canvas_);
-        const SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        if (p.wholePixels)
+            dst = {std::round(tl.x), std::round(tl.y), std::round(br.x) - std::round(tl.x),
+                   std::round(br.y) - std::round(tl.y)};
         if (!p.texture) {
             // Opaque fills skip blending, which the software renderer pays for per pixel.
             SDL_SetRenderDrawBlendMode(renderer_,
@@ -384,6 +388,13 @@ void SdlDrawer::drawPieceAsIs(const Piece& p) {
                            std::max(1, static_cast<int>(std::lround((p.u1 - p.u0) * p.texW))),
                            std::max(1, static_cast<int>(std::lround((p.v1 - p.v0) * p.texH)))};
         const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+        if (p.wholePixels && flip == 0) {
+            // The plain copy: the software renderer's turning copy softens the edges it cuts.
+            const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                              static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            SDL_RenderCopy(renderer_, p.texture, &src, &at);
+            return;
+        }
         SDL_RenderCopyExF(renderer_, p.texture, &src, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
@@ -521,6 +532,8 @@ SdlDrawer::Cached* SdlDrawer::cornerTexture(int radius, int blur) {
     if (it == cache_.end()) {
         Cached c;
         if (SDL_Surface* s = shapes::roundedCorners(radius, blur)) fillFromSurface(c, s);
+        // Filtering would blend each piece with the texels beyond its cut.
+        if (c.texture) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
         it = cache_.emplace(std::move(key), c).first;
     }
     it->second.lastUsed = frame_;
@@ -539,8 +552,14 @@ void SdlDrawer::drawRounded(const Piece& base, float radius, float shadow) {
         const Rect r = p.rect;
         // Each corner keeps its size in pixels unless the rectangle is too small for it.
         const float corner = std::min({(radiusPx + blurPx) / toPx, r.width / 2, r.height / 2});
-        const float xs[4] = {r.x, r.x + corner, r.x + r.width - corner, r.x + r.width};
-        const float ys[4] = {r.y + r.height, r.y + r.height - corner, r.y + corner, r.y};
+        // Cuts on whole target pixels, so neighbouring pieces neither gap nor overlap.
+        const float sx = target_.x / canvas_.x, sy = target_.y / canvas_.y;
+        auto snapX = [&](float x) { return std::round(x * sx) / sx; };
+        auto snapY = [&](float y) { return std::round(y * sy) / sy; };
+        const float xs[4] = {snapX(r.x), snapX(r.x + corner), snapX(r.x + r.width - corner),
+                             snapX(r.x + r.width)};
+        const float ys[4] = {snapY(r.y + r.height), snapY(r.y + r.height - corner),
+                             snapY(r.y + corner), snapY(r.y)};
         const float side = static_cast<float>(c->w);
         const float us[4] = {0, (radiusPx + blurPx) / side, (radiusPx + blurPx + 1) / side, 1};
         for (int row = 0; row < 3; ++row)
@@ -549,6 +568,7 @@ void SdlDrawer::drawRounded(const Piece& base, float radius, float shadow) {
                 q.rect = {xs[col], ys[row + 1], xs[col + 1] - xs[col], ys[row] - ys[row + 1]};
                 if (!(q.rect.width > 0 && q.rect.height > 0)) continue;
                 q.u0 = us[col], q.u1 = us[col + 1], q.v0 = us[row], q.v1 = us[row + 1];
+                q.wholePixels = true;
                 drawPiece(q);
             }
     };

@@ -25,19 +25,21 @@ constexpr Tone kBoardColor = Tone::Board;
 constexpr Tone kSlotColor = Tone::Slot;
 constexpr Tone kDestinationColor = Tone::Destination;
 constexpr Tone kHighlightColor = Tone::Highlight;
+// Slots change size with the board, so their corners are fixed here rather than from the size.
+constexpr float kSlotCorner = 12;
 
 Object* makeSlot(engine::Scene& scene, Object* board, SlotData* data) {
     Object* o = scene.createObject(data->name(), board);
     auto& r = o->rect();
     r.anchorMin = r.anchorMax = {0, 1};
     r.pivot = {0.5f, 0.5f};
-    addImage(o, kSlotColor, false);
+    addImage(o, kSlotColor, false)->cornerRadius = kSlotCorner;
     // Children by role: destination marker, then highlight marker; the item comes third.
     Object* destination = stretchedChild(o, kDestinationMarkerName);
-    addImage(destination, kDestinationColor, false);
+    addImage(destination, kDestinationColor, false)->cornerRadius = kSlotCorner;
     destination->setActive(false);
     Object* highlight = stretchedChild(o, kHighlightMarkerName);
-    addImage(highlight, kHighlightColor, false);
+    addImage(highlight, kHighlightColor, false)->cornerRadius = kSlotCorner;
     highlight->setActive(false);
     o->addComponent<Slot>()->slotData = data;
     return o;
@@ -69,7 +71,7 @@ BoardScene buildBoard(engine::Scene& scene, Object* canvas, const BoardContent& 
 
     out.board = scene.createObject(kBoardName, canvas);
     place(out.board, kCenter, {0, 0}, content.boardSize);
-    addImage(out.board, kBoardColor, false);
+    addRoundedImage(out.board, kBoardColor, false, true);
     out.layout = out.board->addComponent<CustomGridLayout>();
     out.layout->layoutClass = content.layoutRows;
     out.layout->m_Spacing = content.spacing;
