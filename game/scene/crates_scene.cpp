@@ -197,7 +197,9 @@ CrateContent parseCrateContent(const nlohmann::json& doc, const BoardContent& bo
         root.fail("idleAnimationLength", "must be above 0 and fit between two plays");
 
     const AssetReader normal = root.child("normal");
-    if (normal.size() == 0) normal.fail("", "needs a crate for level 0 at least");
+    // The shop pictures the next crate, level L + 1, for every crate level L from 0 to 4.
+    if (normal.size() < 6)
+        normal.fail("", "needs crates for levels 0 to 5 (the shop's next crate)");
     for (size_t i = 0; i < normal.size(); ++i) out.normal.push_back(readLook(normal.at(i)));
     out.mystery = readLook(root.child("mystery"));
     out.gift = readLook(root.child("gift"));

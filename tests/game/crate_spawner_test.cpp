@@ -537,7 +537,7 @@ TEST_F(CrateSpawner, AnActiveMemberMergesWithoutTheLabel) {
 TEST(CrateContent, TheShippedFileLoads) {
     const BoardContent& board = reloadBoardContent();
     const CrateContent c = loadCrateContent(board);
-    EXPECT_GE(c.normal.size(), 5u);
+    EXPECT_GE(c.normal.size(), 6u);
     EXPECT_GT(c.boxSpawnInterval, 0);
 }
 
@@ -552,6 +552,11 @@ TEST(CrateContent, ErrorsNameTheField) {
     const Case cases[] = {
         {"interval of 0", [](auto& d) { d["boxSpawnInterval"] = 0; }, "boxSpawnInterval"},
         {"no normal crates", [](auto& d) { d["normal"] = nlohmann::json::array(); }, "normal"},
+        {"no crate for level 5, the shop's next crate at level 4",
+         [](auto& d) {
+             while (d["normal"].size() > 5) d["normal"].erase(d["normal"].size() - 1);
+         },
+         "normal"},
         {"more levels than units",
          [&](auto& d) {
              while (d["normal"].size() < board.units.size()) d["normal"].push_back(d["normal"][0]);
