@@ -47,10 +47,7 @@ Object* makeFullScreen(Object* canvas, ScreenId id, std::string title) {
 Object* makePopup(Object* canvas, ScreenId id, Vec2 windowSize, std::string title) {
     Object* panel = makePanel(canvas, id, false);
     addImage(stretchedChild(panel, "Backdrop"), kBackdrop);
-    Object* window = placedChild(panel, "Window", kCenter, {0, 0}, windowSize);
-    addImage(window, kWindow);
-    addText(window, "Text_Title", std::move(title), kTop, {0, -50}, {windowSize.x - 100, 56},
-            Type::Title, kDarkText);
+    addWindow(panel, windowSize, std::move(title));
     return panel;
 }
 
