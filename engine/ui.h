@@ -85,6 +85,12 @@ struct Sprite {
     // first, and an id unique to this picture; null for file and badge sprites.
     std::shared_ptr<const std::vector<std::uint8_t>> pixels;
     std::uint64_t pictureId = 0;
+    // A glyph of the colour picture font (UTF-8; see engine/pictures.h), drawn over `backdrop`
+    // (none when its alpha is 0) with `badge` in a small corner tag. Without the font the sprite
+    // is drawn as the generated badge of `label` and `color`.
+    std::string glyph;
+    Color backdrop{0, 0, 0, 0};
+    std::string badge;
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 SpriteRef makeSprite(std::string name, std::string label = {}, Color color = {0.6f, 0.6f, 0.6f, 1});

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/backend/glyphs.h"
 #include "engine/console.h"
 #include "engine/effect_art.h"
 #include "engine/effects.h"
@@ -136,7 +137,9 @@ void SdlDrawer::mixPiece(const Piece& p) {
 }
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer)
-    : renderer_(renderer), layouter_([this](int px, bool bold) { return font(px, bold); }) {
+    : renderer_(renderer),
+      glyphs_(std::make_unique<GlyphPainter>()),
+      layouter_([this](int px, bool bold) { return font(px, bold); }) {
     SDL_RendererInfo info;
     keepsPixels_ =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -150,7 +153,32 @@ SdlDrawer::~SdlDrawer() {
         if (c.texture) SDL_DestroyTexture(c.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
+    glyphs_.reset();
     if (ttfReady_) TTF_Quit();
+}
+
+void SdlDrawer::setPictureFont(const std::string& path) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->first.find("|g") != std::string::npos && it->first[0] == 's') {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    glyphs_ = std::make_unique<GlyphPainter>(path);
+    invalidate();
+}
+
+SDL_Surface* SdlDrawer::paintGlyph(const Sprite& sprite) {
+    const int side = std::min(sprite.width, sprite.height);
+    TTF_Font* badgeFont =
+        sprite.badge.empty() ? nullptr : font(std::max(8, static_cast<int>(side * 0.22f)), true);
+    SDL_Surface* s = glyphs_->paint(sprite, badgeFont);
+    if (!s && glyphs_->ready())
+        Console::warning("draw: the picture font has no glyph for " + sprite.name +
+                         ", drawn as a badge");
+    return s;
 }
 
 Vec2 SdlDrawer::targetSize() const {
@@ -286,15 +314,22 @@ SDL_Texture* SdlDrawer::spriteTexture(const Sprite& sprite, int* w, int* h) {
     if (sprite.pixels) return pictureTexture(sprite, w, h);
     std::string key = "s" + sprite.name + "|" + sprite.label + "|" + colorKey(sprite.color) + "|" +
                       std::to_string(sprite.width) + "x" + std::to_string(sprite.height);
+    if (!sprite.glyph.empty())
+        key += "|g" + sprite.glyph + "|" + colorKey(sprite.backdrop) + "|" + sprite.badge;
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         Cached c;
         SDL_Surface* s = nullptr;
-        auto file = Platform::findResource(sprite.name);
-        if (!file && !sprite.name.empty()) file = Platform::findResource(sprite.name + ".png");
-        if (file) {
-            s = IMG_Load(file->c_str());
-            if (!s) Console::error("draw: cannot load " + file->string() + ": " + IMG_GetError());
+        if (!sprite.glyph.empty()) {
+            s = paintGlyph(sprite);
+        } else {
+            auto file = Platform::findResource(sprite.name);
+            if (!file && !sprite.name.empty()) file = Platform::findResource(sprite.name + ".png");
+            if (file) {
+                s = IMG_Load(file->c_str());
+                if (!s)
+                    Console::error("draw: cannot load " + file->string() + ": " + IMG_GetError());
+            }
         }
         if (!s) s = makeBadge(sprite);
         if (s) fillFromSurface(c, s);

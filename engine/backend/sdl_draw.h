@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,7 @@ namespace engine {
 class World;
 class SpriteView;
 class ParticleEffect;
+class GlyphPainter;
 
 // Canvas point <-> target pixel (the renderer's logical size), y flipped.
 Vec2 canvasToTarget(Vec2 canvasPoint, Vec2 targetSize, Vec2 canvas);
@@ -64,6 +66,9 @@ class SdlDrawer {
     SDL_Texture* spriteTexture(const Sprite& sprite, int* w = nullptr, int* h = nullptr);
     // A decoded picture's pixels, cached under its picture id.
     SDL_Texture* pictureTexture(const Sprite& sprite, int* w, int* h);
+    // What paints glyph sprites; another font file drops the pictures painted so far.
+    GlyphPainter& glyphs() { return *glyphs_; }
+    void setPictureFont(const std::string& path);
 
   private:
     struct Cached {
@@ -96,6 +101,7 @@ class SdlDrawer {
     Cached* textTexture(const std::string& text, int px, bool bold, int wrapPx, int align,
                         Color color, Color outline = {0, 0, 0, 0});
     SDL_Surface* makeBadge(const Sprite& sprite);
+    SDL_Surface* paintGlyph(const Sprite& sprite);
     TTF_Font* font(int px, bool bold);
     void evictStale();
     // Records or draws one piece with its target-pixel bounds.
@@ -106,6 +112,7 @@ class SdlDrawer {
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Cached> cache_;
     std::unordered_map<int, TTF_Font*> fonts_;  // px * 2 + bold
+    std::unique_ptr<GlyphPainter> glyphs_;
     std::int64_t frame_ = 0;
     bool hashing_ = false;  // the walk fingerprints instead of drawing
     std::uint64_t hash_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "engine/pictures.h"
 #include "engine/ui.h"
 #include "game/board/GameData.h"
 #include "game/board/GridManager.h"
@@ -104,8 +105,12 @@ std::vector<std::unique_ptr<Unit>> parseUnits(const nlohmann::json& doc) {
             if (!c.node().is_array() || c.size() != 3) u.fail("color", "expected [r, g, b]");
             color = {finiteNumber(c.at(0)), finiteNumber(c.at(1)), finiteNumber(c.at(2)), 1};
         }
-        unit->sprite =
-            engine::makeSprite(u.str("sprite", sprite), std::to_string(unit->id + 1), color);
+        // The level on the picture's tag counts from 1, as on the badge without the font.
+        const std::string level = std::to_string(unit->id + 1);
+        if (u.has("picture"))
+            unit->sprite = engine::pictureSprite(engine::pictureOf(u, "picture"), level, color);
+        else
+            unit->sprite = engine::makeSprite(u.str("sprite", sprite), level, color);
         units.push_back(std::move(unit));
     }
     return units;

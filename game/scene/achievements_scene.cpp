@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/pictures.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/scene/scene_kit.h"
@@ -59,7 +60,7 @@ struct Pictures {
         engine::makeSprite("achievements/reward_locked", "", {0.55f, 0.55f, 0.6f, 1});
     engine::SpriteRef setComplete =
         engine::makeSprite("achievements/set_complete", "DONE", {0.25f, 0.45f, 0.8f, 1});
-    engine::SpriteRef coin = engine::makeSprite("achievements/coin", "", {1, 0.8f, 0.2f, 1});
+    engine::SpriteRef coin = engine::pictureSprite("coin");
 };
 
 // The row template, kept inactive; the elements are found by name when a row is filled.

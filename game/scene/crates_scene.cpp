@@ -6,6 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/effects.h"
+#include "engine/pictures.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/Box.h"
@@ -38,6 +39,7 @@ CrateLook readLook(const AssetReader& r) {
         if (rgb[i] < 0 || rgb[i] > 1) c.at(i).fail("", "colour parts lie from 0 to 1");
     }
     look.color = {rgb[0], rgb[1], rgb[2], 1};
+    if (r.has("picture")) look.picture = engine::pictureOf(r, "picture").name;
     return look;
 }
 
@@ -55,8 +57,13 @@ constexpr Vec2 kAutoMergeAt{185, 140};
 constexpr Vec2 kAutoMergeSize{150, 36};
 constexpr Vec2 kRevealWindow{460, 560};
 
-engine::SpriteRef sprite(const CrateLook& look) {
-    return engine::makeSprite(look.sprite, look.label, look.color);
+// Normal crates carry their level on a tag; the other kinds say what they are by the picture.
+engine::SpriteRef sprite(const CrateLook& look, bool levelTag = false) {
+    if (look.picture.empty()) return engine::makeSprite(look.sprite, look.label, look.color);
+    auto s = std::make_shared<engine::Sprite>(
+        *engine::pictureSprite(look.picture, levelTag ? look.label : "", look.color));
+    s->label = look.label;  // the badge without the font reads as before
+    return s;
 }
 
 // A crate: its picture, its button (bound by the crate itself), its idle animation and the
@@ -64,7 +71,7 @@ engine::SpriteRef sprite(const CrateLook& look) {
 Object* makeCrate(Object* holder, std::string name, const CrateLook& look, BoxType type, int level,
                   float idleLength) {
     Object* o = placedChild(holder, std::move(name), kCenter, {0, 0}, {100, 100});
-    addImage(o, {1, 1, 1, 1}, true)->sprite = sprite(look);
+    addImage(o, {1, 1, 1, 1}, true)->sprite = sprite(look, type == BoxType::Normal);
     o->addComponent<engine::Button>();
     o->addComponent<engine::FadeGroup>();
     o->addComponent<engine::AnimationPlayer>()->addState(Box::kIdleAnimation, idleLength);

@@ -29,6 +29,7 @@ struct CrateLook {
     std::string sprite;
     std::string label;
     engine::Color color;
+    std::string picture;  // a name of content/pictures.json; empty: the badge of label and color
 };
 
 struct CrateContent {

@@ -4,6 +4,7 @@
 
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/pictures.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/ads/TKNotificationsManager.h"
@@ -75,8 +76,7 @@ void buildCoinLabels(Object* canvas, EconomyScene& out) {
     Object* box = placedChild(menu, "CoinsDisplay", kTopRight, {-128, -56}, {236, 84});
     addRoundedImage(box, kBarBack, false);
     Object* coin = placedChild(box, "Image_Coin", kLeft, {30, 12}, {40, 40});
-    addImage(coin, kCoinColor, false)->sprite =
-        engine::makeSprite("Coin", "$", style()[kCoinColor]);
+    addImage(coin, kPlain, false)->sprite = engine::pictureSprite("coin");
     engine::Text* total = addText(box, kTotalCoinsName, "0", kLeft, {140, 14}, {160, 40},
                                   Type::Title, kLightText, engine::Text::Align::Left);
     total->bold = true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "engine/pictures.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/LandFillManager.h"
@@ -48,8 +49,7 @@ Object* buildDisplay(engine::Scene& scene, Object* canvas, LevelManager* levels)
 
     Object* badge =
         placedChild(display, ParticleManager::kLevelBadgeName, kLeft, {44, 0}, {84, 84});
-    addImage(badge, kBadgeColor, false)->sprite =
-        engine::makeSprite("LevelBadge", "", style()[kBadgeColor]);
+    addImage(badge, kPlain, false)->sprite = engine::pictureSprite("level_star");
     levels->levelNo_Text = addFillText(badge, kLevelNoTextName, "1", Type::Title, kDarkText);
     levels->levelNo_Text->bold = true;
     auto* pulse = badge->addComponent<engine::ScaleTween>();
