@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/assets.h"
-
+#include "engine/pictures.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/Screen.h"
 
@@ -185,6 +185,7 @@ engine::Button* addButton(Object* parent, std::string name, std::string label, V
 }
 
 engine::SpriteRef iconSprite(const std::string& icon) {
+    if (engine::PictureTable::content().find(icon)) return engine::pictureSprite(icon);
     return engine::makeSprite(icon);
 }
 
@@ -261,7 +262,7 @@ Object* addBadge(Object* parent, std::string name, Vec2 anchor, Vec2 pos, float 
 }
 
 engine::SpriteRef tapHandSprite() {
-    return engine::makeSprite("crates/tap_hand.png", "", style()[kHandColor]);
+    return engine::pictureSprite("icon_tap");
 }
 
 engine::ScaleTween* addPingPong(Object* o, float scale, float seconds) {
