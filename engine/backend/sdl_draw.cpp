@@ -188,6 +188,28 @@ Vec2 SdlDrawer::targetSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+// While a frame is drawn the renderer's logical scaling is set aside and pieces are placed on
+// the window's own pixels inside its letterbox: scaling each piece on its own rounds neighbouring
+// edges apart, which showed as hairline gaps between the parts of a rounded shape.
+SdlDrawer::PixelTarget::PixelTarget(SdlDrawer& d) : d_(d) {
+    SDL_RenderGetScale(d_.renderer_, &sx_, &sy_);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(d_.renderer_, &lw, &lh);
+    scaled_ = lw > 0 && lh > 0 && (sx_ != 1 || sy_ != 1);
+    if (!scaled_) return;
+    // The viewport is kept in window pixels; only the scale of what is drawn changes.
+    SDL_RenderSetScale(d_.renderer_, 1, 1);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(d_.renderer_, &vp);
+    d_.pixelTarget_ = {static_cast<float>(vp.w), static_cast<float>(vp.h)};
+}
+
+SdlDrawer::PixelTarget::~PixelTarget() {
+    if (!scaled_) return;
+    SDL_RenderSetScale(d_.renderer_, sx_, sy_);
+    d_.pixelTarget_ = {};
+}
+
 bool SdlDrawer::fontAvailable() const {
     return ttfReady_ && std::filesystem::exists(CORVANTIS_FONT);
 }
@@ -781,6 +803,7 @@ void SdlDrawer::evictStale() {
 
 void SdlDrawer::draw(World& world) {
     ++frame_;
+    PixelTarget pixels(*this);
     walk(world);
     damage_.reset();
     evictStale();
@@ -788,6 +811,7 @@ void SdlDrawer::draw(World& world) {
 
 bool SdlDrawer::drawIfChanged(World& world) {
     ++frame_;
+    PixelTarget pixels(*this);
     // A walk that only records what it would draw; what differs from the last frame is drawn
     // again, which spares the renderer filling every pixel of a mostly still screen.
     hashing_ = true;
@@ -856,7 +880,7 @@ void SdlDrawer::clearClip() {
 
 void SdlDrawer::walk(World& world) {
     drawn_ = 0;
-    target_ = targetSize();
+    target_ = pixelTarget_.x > 0 && pixelTarget_.y > 0 ? pixelTarget_ : targetSize();
     canvas_ = canvasSize();
     if (!(canvas_.x > 0 && canvas_.y > 0)) canvas_ = target_;
     const SDL_Color bg = toSdl(background);

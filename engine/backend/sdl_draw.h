@@ -71,6 +71,20 @@ class SdlDrawer {
     void setPictureFont(const std::string& path);
 
   private:
+    // Draws on window pixels for the life of a frame (see the .cpp).
+    class PixelTarget {
+      public:
+        explicit PixelTarget(SdlDrawer& d);
+        ~PixelTarget();
+        PixelTarget(const PixelTarget&) = delete;
+        PixelTarget& operator=(const PixelTarget&) = delete;
+
+      private:
+        SdlDrawer& d_;
+        float sx_ = 1, sy_ = 1;
+        bool scaled_ = false;
+    };
+    Vec2 pixelTarget_{};
     struct Cached {
         SDL_Texture* texture = nullptr;  // null: making it failed, do not retry
         int w = 0, h = 0;

@@ -279,3 +279,41 @@ TEST_F(TextFitTest, AStillLabelIsMeasuredOnceAndForgottenWhenUnused) {
 }
 
 }  // namespace
+
+TEST(LookScaled, ARoundedPanelOnAScaledWindowHasNoHairlineGaps) {
+    // A window smaller than the canvas: the renderer scales 540x960 down to 513x912. Each part
+    // of a rounded shape scaled on its own rounded its edges apart and let the shadow show
+    // through as thin dark lines.
+    TestWorld tw;
+    OffscreenRenderer out{513, 912};
+    ASSERT_TRUE(out.valid());
+    SDL_RenderSetLogicalSize(out.renderer(), 540, 960);
+    out.drawer().background = {0, 0, 0, 1};
+    std::vector<Rect> panels;
+    for (int i = 0; i < 8; ++i)
+        panels.push_back({17.3f + 61.7f * (i % 4), 130.9f + 211.3f * (i / 4), 47.9f + i, 58.1f});
+    tw.load([&](Scene& s) {
+        Object* c = s.createObject("Canvas");
+        c->addComponent<Canvas>();
+        for (const Rect& r : panels) {
+            Image* img = box(c, "Panel", r)->addComponent<Image>();
+            img->color = {1, 1, 1, 1};
+            img->cornerRadius = 12;
+            img->shadow = 6;
+        }
+    });
+    tw.step();
+    out.draw(tw.world());
+    const float s = 912.0f / 960.0f;
+    for (const Rect& r : panels) {
+        // A row and a column through the middle, clear of the rounded corners.
+        const int y = static_cast<int>((960 - (r.y + r.height / 2)) * s);
+        for (int x = static_cast<int>((r.x + 4) * s) + 1;
+             x < static_cast<int>((r.x + r.width - 4) * s); ++x)
+            ASSERT_EQ(brightness(out.pixel(x, y)), 765) << "row gap at x " << x;
+        const int x = static_cast<int>((r.x + r.width / 2) * s);
+        for (int yy = static_cast<int>((960 - (r.y + r.height) + 4) * s) + 1;
+             yy < static_cast<int>((960 - r.y - 4) * s); ++yy)
+            ASSERT_EQ(brightness(out.pixel(x, yy)), 765) << "column gap at y " << yy;
+    }
+}
