@@ -422,14 +422,32 @@ void SdlDrawer::drawPieceAsIs(const Piece& p) {
         hash_ = kSignatureSeed;
         mixPiece(p);
     }
-    if (!recordPiece(pieceBounds(p), p.texture != nullptr)) return;
-    if (!p.turns || p.turns->empty()) {
+    const bool turned = p.turns && !p.turns->empty();
+    SDL_FRect dst{};
+    SDL_Rect src{};
+    if (!turned) {
         const Vec2 tl = canvasToTarget({p.rect.x, p.rect.y + p.rect.height}, target_, canvas_);
         const Vec2 br = canvasToTarget({p.rect.x + p.rect.width, p.rect.y}, target_, canvas_);
-        SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        dst = {tl.x, tl.y, br.x - tl.x, br.y - tl.y};
         if (p.wholePixels)
             dst = {std::round(tl.x), std::round(tl.y), std::round(br.x) - std::round(tl.x),
                    std::round(br.y) - std::round(tl.y)};
+        src = {static_cast<int>(std::lround(p.u0 * p.texW)),
+               static_cast<int>(std::lround(p.v0 * p.texH)),
+               std::max(1, static_cast<int>(std::lround((p.u1 - p.u0) * p.texW))),
+               std::max(1, static_cast<int>(std::lround((p.v1 - p.v0) * p.texH)))};
+    }
+    // A scaled copy cut by a clip lands a pixel apart from an uncut one, so a region touching it
+    // takes it in whole. A plain copy on whole pixels, each axis either 1:1 or stretched from a
+    // single texel, comes out the same however it is cut: the parts of rounded shapes, painted
+    // pictures and texts need not drag a whole panel into every redraw.
+    auto axisSafe = [](int texels, float px) {
+        return texels == 1 || std::fabs(texels - px) < 0.01f;
+    };
+    const bool clipSafe = !turned && p.wholePixels && !p.flipX && !p.flipY &&
+                          axisSafe(src.w, dst.w) && axisSafe(src.h, dst.h);
+    if (!recordPiece(pieceBounds(p), p.texture != nullptr && !clipSafe)) return;
+    if (!turned) {
         if (!p.texture) {
             // Opaque fills skip blending, which the software renderer pays for per pixel.
             SDL_SetRenderDrawBlendMode(renderer_,
@@ -440,16 +458,21 @@ void SdlDrawer::drawPieceAsIs(const Piece& p) {
         }
         SDL_SetTextureColorMod(p.texture, p.color.r, p.color.g, p.color.b);
         SDL_SetTextureAlphaMod(p.texture, p.color.a);
-        const SDL_Rect src{static_cast<int>(std::lround(p.u0 * p.texW)),
-                           static_cast<int>(std::lround(p.v0 * p.texH)),
-                           std::max(1, static_cast<int>(std::lround((p.u1 - p.u0) * p.texW))),
-                           std::max(1, static_cast<int>(std::lround((p.v1 - p.v0) * p.texH)))};
         const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
         if (p.wholePixels && flip == 0) {
             // The plain copy: the software renderer's turning copy softens the edges it cuts.
-            const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y),
-                              static_cast<int>(dst.w), static_cast<int>(dst.h)};
-            SDL_RenderCopy(renderer_, p.texture, &src, &at);
+            SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                        static_cast<int>(dst.h)};
+            SDL_Rect from = src;
+            if (clipSafe && region_) {
+                // Cut here rather than by the renderer, which rounds a stretched texel away.
+                SDL_Rect cut;
+                if (!SDL_IntersectRect(&at, region_, &cut)) return;
+                if (from.w != 1) from.x += cut.x - at.x, from.w = cut.w;
+                if (from.h != 1) from.y += cut.y - at.y, from.h = cut.h;
+                at = cut;
+            }
+            SDL_RenderCopy(renderer_, p.texture, &from, &at);
             return;
         }
         SDL_RenderCopyExF(renderer_, p.texture, &src, &dst, 0, nullptr,
