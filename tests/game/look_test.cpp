@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/pictures.h"
 #include "engine/ui.h"
 #include "game/board/Content.h"
 #include "game/scene/board_scene.h"
@@ -195,5 +196,35 @@ TEST(TutorialLook, TheBannerClearsTheBadgeAndTheHandsPointWithoutCovering) {
         ASSERT_TRUE(hint);
         EXPECT_EQ(hint->getComponent<engine::Text>()->text, s.hint);
         EXPECT_FALSE(overlap(engine::worldRect(*hint), crateButton));
+    }
+}
+
+TEST(MainScreenLook, EveryButtonOfTheMainScreenHasAPicturedIcon) {
+    Game g(true);
+    Object* menu = g.find("Panel_MainMenu");
+    ASSERT_NE(menu, nullptr);
+    std::vector<Object*> buttons;
+    std::function<void(Object*)> walk = [&](Object* o) {
+        if (o->getComponent<engine::Button>()) buttons.push_back(o);
+        for (size_t i = 0; i < o->childCount(); ++i) walk(o->child(i));
+    };
+    walk(menu);
+    ASSERT_GE(buttons.size(), 6u);
+    const engine::PictureTable& pictures = engine::PictureTable::content();
+    for (Object* b : buttons) {
+        SCOPED_TRACE(b->name());
+        Object* icon = b->findChild("Image_Icon");
+        if (!icon) {
+            ADD_FAILURE() << "no icon on " << (b->parent() ? b->parent()->name() + "/" : "")
+                          << b->name();
+            continue;
+        }
+        auto* img = icon->getComponent<engine::Image>();
+        ASSERT_NE(img, nullptr);
+        ASSERT_TRUE(img->sprite);
+        const std::string& name = img->sprite->name;
+        ASSERT_EQ(name.rfind("picture:", 0), 0u) << name;
+        EXPECT_NE(pictures.find(name.substr(8)), nullptr) << name;
+        EXPECT_FALSE(img->sprite->glyph.empty());
     }
 }
