@@ -13,11 +13,14 @@
 //
 //   bench_frame_bench [--rounds=N]
 //   bench_frame_bench --write-save DIR   writes the full-board save to DIR/prefs.sqlite
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -116,20 +119,58 @@ struct IdleMirror {
 };
 
 struct RunStats {
-    double median, p99, worst;  // microseconds
+    double median, p99, worst;  // microseconds of wall time
+    // The same of the thread's own CPU time: a frame whose wall time is far above its CPU
+    // time waited for the processor (another process ran), not for the engine.
+    double cpuMedian, cpuP99, cpuWorst;
+    // The worst wall frame: its number in the run, its CPU time and whether the thread was
+    // switched out involuntarily during it.
+    int worstFrame;
+    double worstFrameCpu;
+    bool worstPreempted;
+    int preemptedFrames;  // frames with an involuntary switch
 };
+
+double threadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+long involuntarySwitches() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nivcsw;
+}
 
 RunStats tenMinutes(engine::World& world) {
     world.makeCurrent();
-    std::vector<double> us(kRunFrames);
+    std::vector<double> us(kRunFrames), cpu(kRunFrames);
+    std::vector<char> preempted(kRunFrames);
     for (int i = 0; i < kRunFrames; ++i) {
+        const long s0 = involuntarySwitches();
+        const double c0 = threadCpuUs();
         const auto t0 = Clock::now();
         world.step(kFrame);
-        us[static_cast<size_t>(i)] =
-            std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        const auto t1 = Clock::now();
+        const double c1 = threadCpuUs();
+        const auto at = static_cast<size_t>(i);
+        us[at] = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        cpu[at] = c1 - c0;
+        preempted[at] = involuntarySwitches() != s0;
     }
+    const auto worstAt = static_cast<size_t>(std::max_element(us.begin(), us.end()) - us.begin());
+    RunStats r{};
+    r.worstFrame = static_cast<int>(worstAt);
+    r.worstFrameCpu = cpu[worstAt];
+    r.worstPreempted = preempted[worstAt];
+    r.preemptedFrames = static_cast<int>(std::count(preempted.begin(), preempted.end(), 1));
     std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], us[us.size() * 99 / 100], us.back()};
+    std::sort(cpu.begin(), cpu.end());
+    r.median = us[us.size() / 2], r.p99 = us[us.size() * 99 / 100], r.worst = us.back();
+    r.cpuMedian = cpu[cpu.size() / 2], r.cpuP99 = cpu[cpu.size() * 99 / 100];
+    r.cpuWorst = cpu.back();
+    return r;
 }
 
 int writeSave(const std::filesystem::path& dir) {
@@ -160,7 +201,7 @@ int main(int argc, char** argv) {
     engine::Console::beginCapture();  // the scene's load lines are not the benchmark's output
     auto game = std::make_unique<GameBoard>();
     auto idle = std::make_unique<IdleMirror>(game->world.scene());
-    std::vector<double> gm, gp, gw, im, ip, iw, ratios;
+    std::vector<double> gm, gp, gw, im, ip, iw, ratios, cm, cp, cw;
     for (int r = 0; r < rounds; ++r) {
         // Alternate which goes first, so neither gains from the order.
         RunStats g{}, i{};
@@ -172,6 +213,13 @@ int main(int argc, char** argv) {
             i = tenMinutes(idle->world);
         }
         gm.push_back(g.median), gp.push_back(g.p99), gw.push_back(g.worst);
+        cm.push_back(g.cpuMedian), cp.push_back(g.cpuP99), cw.push_back(g.cpuWorst);
+        std::printf(
+            "round %d: full board worst wall frame %.2f us (frame %d, %.2f us of CPU%s); "
+            "worst CPU frame %.2f us; %d of %d frames switched out\n",
+            r + 1, g.worst, g.worstFrame, g.worstFrameCpu,
+            g.worstPreempted ? ", switched out during it" : "", g.cpuWorst, g.preemptedFrames,
+            kRunFrames);
         im.push_back(i.median), ip.push_back(i.p99), iw.push_back(i.worst);
         ratios.push_back(i.median > 0 ? g.median / i.median : 0);
     }
@@ -181,6 +229,8 @@ int main(int argc, char** argv) {
                 game->objects, game->components, game->pieces, rounds, kRunFrames);
     std::printf("full_board_frame_us: median %.2f, p99 %.2f, worst %.2f (medians over rounds)\n",
                 median, bench::median(gp), worst);
+    std::printf("full_board_frame_cpu_us: median %.2f, p99 %.2f, worst %.2f (thread CPU time)\n",
+                bench::median(cm), bench::median(cp), bench::median(cw));
     std::printf("idle_hooks_frame_us: median %.2f, p99 %.2f, worst %.2f\n", bench::median(im),
                 bench::median(ip), bench::median(iw));
     std::printf("ratio full_board/idle_hooks (median frames): %.2f\n", bench::median(ratios));

@@ -1,6 +1,8 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -74,6 +76,16 @@ Component::Component(const Component& other)
     : Entity(other), wantsUpdate(other.wantsUpdate), enabled_(other.enabled_) {}
 
 Component::~Component() = default;
+
+std::uint32_t Component::dynamicTypeIndex() const {
+    if (typeIndex_ == 0) {
+        static std::unordered_map<std::type_index, std::uint32_t> indexes;
+        const auto [it, added] =
+            indexes.emplace(std::type_index(typeid(*this)), indexes.size() + 1);
+        typeIndex_ = it->second;
+    }
+    return typeIndex_;
+}
 
 const std::string& Component::name() const {
     static const std::string none;

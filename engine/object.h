@@ -119,6 +119,9 @@ class Component : public Entity {
 
     template <class T>
     T* getComponent() const;
+    // A small number naming the component's dynamic type, the same for every component of that
+    // type (given on first use; never 0).
+    std::uint32_t dynamicTypeIndex() const;
 
     // Routines and scheduled calls owned by this component (see engine/routine.h).
     std::uint64_t startRoutine(Routine routine);
@@ -163,6 +166,7 @@ class Component : public Entity {
     bool listed_ = false;             // in the world's update list
     std::uint64_t listedInPass_ = 0;  // listed during that update pass: waits for the next
     int tasks_ = 0;                   // routines and scheduled calls not yet ended
+    mutable std::uint32_t typeIndex_ = 0;
 };
 
 // The component as a T, or null. Lookups by type run every frame (slot kinds, pieces), and a
@@ -170,16 +174,13 @@ class Component : public Entity {
 template <class T>
 T* componentAs(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) {
-        struct Seen {
-            const std::type_info* type;
-            bool is;
-        };
-        static std::vector<Seen> seen;
-        const std::type_info* type = &typeid(*c);
-        for (const Seen& s : seen)
-            if (s.type == type) return s.is ? static_cast<T*>(c) : nullptr;
+        // By dynamic type index: 0 not asked yet, 1 a T, -1 not a T.
+        static std::vector<signed char> seen;
+        const std::uint32_t at = c->dynamicTypeIndex();
+        if (at < seen.size() && seen[at]) return seen[at] > 0 ? static_cast<T*>(c) : nullptr;
         T* t = dynamic_cast<T*>(c);
-        seen.push_back({type, t != nullptr});
+        if (at >= seen.size()) seen.resize(at + 1, 0);
+        seen[at] = t ? 1 : -1;
         return t;
     } else {
         return dynamic_cast<T*>(c);

@@ -168,16 +168,19 @@ void GridManager::AutoMerge() {
     UnitManager* unitManager = UnitManager::instance.get();
     if (!unitManager) return;
     const int lastId = static_cast<int>(unitManager->units.size()) - 1;
+    // Each slot's unit is read once: nothing changes during the scan, and a full board asks
+    // for every pair.
+    mergeUnits.assign(slots.size(), nullptr);
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (Slot* s = slots[i].get(); s && s->type() == SlotType::Unit)
+            mergeUnits[i] = pieceUnit(*s);
     for (size_t i = 0; i < slots.size(); ++i) {
+        Unit* ua = mergeUnits[i];
+        if (!ua || ua->id >= lastId) continue;
         for (size_t j = i + 1; j < slots.size(); ++j) {
-            Slot* a = slots[i].get();
-            Slot* b = slots[j].get();
-            if (!a || !b) continue;
-            if (a->type() != SlotType::Unit || b->type() != SlotType::Unit) continue;
-            Unit* ua = pieceUnit(*a);
-            Unit* ub = pieceUnit(*b);
-            if (!ua || !ub || ua->id != ub->id || ua->id >= lastId) continue;
-            pieceIn(*a)->AutoMergeSlot(b);
+            Unit* ub = mergeUnits[j];
+            if (!ub || ua->id != ub->id) continue;
+            pieceIn(*slots[i].get())->AutoMergeSlot(slots[j].get());
             return;
         }
     }

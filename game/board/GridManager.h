@@ -28,6 +28,7 @@ class GridManager : public engine::ComponentOf<GridManager> {
     std::vector<float> distances;
     std::vector<engine::Handle<Slot>> freeSlots;
     std::vector<Unit*> tempUnits;
+    std::vector<Unit*> mergeUnits;  // the automatic merge's scan, kept to spare allocations
     bool continueWork = true;
 
     // The number of slots in use, kept by the game data.
