@@ -6,7 +6,9 @@
 #
 # BUILD_DIR holds app/corvantis and bench/bench_frame_bench (which writes the save). Each run
 # starts a fresh Xvfb and a fresh copy of the save, lets the game settle for 3 s, then measures
-# SECONDS (default 20). With several RUNS (default 3) the median share is printed last.
+# SECONDS (default 20). With several RUNS (default 3) the median share is printed last. Each run
+# also prints the game time, frames and coins the game reached, so a board held still (a pop-up
+# stopping time) is not taken for a quiet window.
 set -euo pipefail
 
 build=${1:?usage: window_cpu.sh BUILD_DIR [SECONDS] [RUNS]}
@@ -42,7 +44,8 @@ for ((run = 1; run <= runs; run++)); do
     Xvfb -displayfd 3 -screen 0 540x960x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     read -r -t 10 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-    DISPLAY=":$display" "$game" --data-dir "$work/data" >"$work/game.log" 2>&1 &
+    DISPLAY=":$display" "$game" --data-dir "$work/data" --status-json "$work/status.json" \
+        >"$work/game.log" 2>&1 &
     game_pid=$!
     sleep 3
     kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; exit 1; }
@@ -53,9 +56,14 @@ for ((run = 1; run <= runs; run++)); do
     t1=$(date +%s.%N)
     share=$(awk -v a="$start" -v b="$end" -v t="$tick" -v s="$t0" -v e="$t1" \
         'BEGIN { printf "%.1f", (b - a) / t / (e - s) * 100 }')
-    echo "run $run: window CPU ${share}% of one core over ${seconds} s"
     shares+=("$share")
     kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
+    # The board was playing, not held by a pop-up: game time and coins went on.
+    played=$(sed -n 's/.*"gameTime": *\([0-9.]*\).*/\1/p' "$work/status.json" 2>/dev/null | head -1)
+    coins=$(sed -n 's/.*"coins": *\([0-9.e+]*\).*/\1/p' "$work/status.json" 2>/dev/null | head -1)
+    frames=$(sed -n 's/.* in \([0-9]*\) frames.*/\1/p' "$work/game.log" | tail -1)
+    echo "run $run: window CPU ${share}% of one core over ${seconds} s" \
+        "(${played:-?} s of game time, ${frames:-?} frames, ${coins:-?} coins at the end)"
     kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
 done
 median=$(printf '%s\n' "${shares[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
