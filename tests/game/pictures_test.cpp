@@ -110,18 +110,20 @@ TEST(Pictures, EveryUnitAndCrateDrawsAsItsOwnColourfulImage) {
     EXPECT_EQ(engine::Console::count("draw:"), 0u);  // no fallback, no missing glyph
     if (const char* sheet = std::getenv("CORVANTIS_PICTURE_SHEET")) out.savePng(sheet);
 
-    std::set<std::vector<std::uint8_t>> images;
+    // Pixels kept as byte strings: GCC 12 misreads the bounds of comparing byte vectors at -O3.
+    std::set<std::string> images;
     for (size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i].what);
         const int x0 = static_cast<int>(i % kColumns) * static_cast<int>(kCell),
                   y1 = 960 - static_cast<int>(i / kColumns) * static_cast<int>(kCell);
-        std::vector<std::uint8_t> pixels;
+        std::string pixels;
         std::set<int> colours;
         int covered = 0;
         for (int y = y1 - static_cast<int>(kCell); y < y1; ++y)
             for (int x = x0; x < x0 + static_cast<int>(kCell); ++x) {
                 const SDL_Color c = out.pixel(x, y);
-                pixels.insert(pixels.end(), {c.r, c.g, c.b});
+                pixels.append(
+                    {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)});
                 if (c.r > 8 || c.g > 8 || c.b > 8) ++covered;
                 colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
             }
