@@ -62,10 +62,11 @@ shot 3_merge_burst "$work/merge" 4.45 --press ConsentPopUpPortrait/Window/Button
     --press Button_Crate@1 --press Panel_Tut1_OpenCrate1/TempGridSlot@2 \
     --press Panel_Tut1_OpenCrate2/TempGridSlot@3 --drag "270,562:106,562@4"
 
-# One point short of level 2: the merge of two pebbles levels up.
-up=$(save up "('playerLevelValue$p', 0, 9), ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 0),
+# A full level bar: the merge of two pebbles levels up.
+up=$(save up "('playerLevelValue$p', 0, 10), ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 0),
     ('slotTypeSlot_01', 0, 1), ('slotUnitIDSlot_01', 0, 0)")
-shot 4_level_up "$up" 2.2 --drag "270,562:106,562@1"
+# The level-up message over its turning rays.
+shot 4_level_up "$up" 2.6 --drag "270,562:106,562@1"
 
 shot 5_store "$mid" 1.6 --press Panel_MainMenu/BottomUI/Button_Store@1
 shot 6_shop "$mid" 1.6 --press Panel_MainMenu/Button_Shop@1
