@@ -16,7 +16,7 @@ namespace {
 using engine::Object;
 using engine::Vec2;
 
-constexpr engine::Color kLinkText{0.12f, 0.36f, 0.78f, 1};
+constexpr kit::Tone kLinkText = kit::Tone::Menu;
 
 Object* canvasChild(Object* parent, const std::string& name, int order) {
     Object* o = kit::stretchedChild(parent, name);
@@ -50,7 +50,7 @@ void addPrivacyLink(Object* popUp, TKUtilities* hub) {
     kit::addImage(link, {1, 1, 1, 0});  // takes the tap, draws nothing
     link->addComponent<engine::Button>()->onClick.addListener(
         hub, &TKUtilities::Button_PrivacyPolicyLinkClicked);
-    kit::addFillText(link, "Text_Label", "Privacy Policy", 22, kLinkText);
+    kit::addFillText(link, "Text_Label", "Privacy Policy", kit::Type::Body, kLinkText);
     addEntrance(popUp, window);
 }
 

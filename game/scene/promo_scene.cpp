@@ -67,7 +67,7 @@ void buildCrossPromo(engine::Object* hub, TKUtilities* t) {
                      kit::kDarkText)
             ->bold = true;
         screen = kit::placedChild(holder, "Image_Video", kit::kBottom, {0, 115}, {380, 190});
-        kit::addImage(screen, {0.08f, 0.1f, 0.16f, 1}, false);
+        kit::addImage(screen, kit::Tone::Info, false);
         holder->setActive(false);
     }
     if (engine::Object* player = video->findChild("CrossPromoVideoPlayer")) {

@@ -58,6 +58,11 @@ enum class Tone {
     PieceBase,
     Shine,
     Pill,
+    ShopCard,
+    ActiveCard,
+    Caption,
+    PictureBack,
+    Locked,
     Count
 };
 inline constexpr std::array<const char*, static_cast<size_t>(Tone::Count)> kToneNames{
@@ -66,7 +71,8 @@ inline constexpr std::array<const char*, static_cast<size_t>(Tone::Count)> kTone
     "offer",     "upgrade",  "badge",     "gold",        "accent",      "barBack", "barFill",
     "levelFill", "topBar",   "bottomBar", "card",        "crateButton", "land",    "rays",
     "hand",      "board",    "slot",      "destination", "highlight",   "info",    "clear",
-    "pieceBase", "shine",    "pill"};
+    "pieceBase", "shine",    "pill",      "shopCard",    "activeCard",  "caption", "pictureBack",
+    "locked"};
 
 // The type scale.
 enum class Type { Title, Body, Small };

@@ -21,13 +21,13 @@ namespace {
 using namespace kit;
 using IAP = TKInAppPurchaseManager;
 
-constexpr Color kCard{0.2f, 0.25f, 0.38f, 1};
-constexpr Color kActiveCard{0.2f, 0.45f, 0.3f, 1};
-constexpr Color kPrice{0.3f, 0.68f, 0.35f, 1};
-constexpr Color kVideo{0.85f, 0.45f, 0.15f, 1};
-constexpr Color kCoinText{1, 0.82f, 0.2f, 1};
-constexpr Color kShopButton{0.8f, 0.3f, 0.6f, 1};
-constexpr Color kCaption{0.8f, 0.84f, 0.92f, 1};
+constexpr Tone kCard = Tone::ShopCard;
+constexpr Tone kActiveCard = Tone::ActiveCard;
+constexpr Tone kPrice = Tone::Confirm;
+constexpr Tone kVideo = Tone::Video;
+constexpr Tone kCoinText = Tone::Gold;
+constexpr Tone kShopButton = Tone::Offer;
+constexpr Tone kCaption = Tone::Caption;
 
 const PurchaseCatalogue& catalogue() {
     static const PurchaseCatalogue loaded = loadPurchaseCatalogue();
@@ -45,7 +45,7 @@ engine::Text* labelOf(engine::Button* button) {
     return label ? label->getComponent<engine::Text>() : nullptr;
 }
 
-Object* card(Object* parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, Color color) {
+Object* card(Object* parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, Paint color) {
     Object* o = placedChild(parent, std::move(name), anchor, pos, size);
     // The card itself catches no pointer: only its buttons do.
     addImage(o, color, false);
@@ -54,18 +54,19 @@ Object* card(Object* parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
 
 // A buy button whose label is the product's price tag.
 engine::Button* priceButton(Object* parent, const std::string& name, const std::string& product,
-                            Vec2 anchor, Vec2 pos, Vec2 size, int fontSize = 22) {
+                            Vec2 anchor, Vec2 pos, Vec2 size, TextSize fontSize = Type::Body) {
     return addButton(parent, name, priceOf(product), anchor, pos, size, kPrice, fontSize);
 }
 
 // A video button: a caption over the progress text, which the shop writes.
 engine::Button* videoButton(Object* parent, const std::string& name, Vec2 pos, Vec2 size,
                             engine::Handle<engine::Text>& progress, const char* caption) {
-    auto* b = addButton(parent, name, "", kCenter, pos, size, kVideo, 20);
+    auto* b = addButton(parent, name, "", kCenter, pos, size, kVideo, Type::Body);
     engine::Text* label = labelOf(b);
     label->object()->rect().anchoredPosition = {0, -10};
     progress = label;
-    addText(b->object(), "Text_Caption", caption, kTop, {0, -14}, {size.x, 22}, 15, kLightText);
+    addText(b->object(), "Text_Caption", caption, kTop, {0, -14}, {size.x, 22}, Type::Small,
+            kLightText);
     return b;
 }
 
@@ -83,11 +84,12 @@ void buildBetterCrates(Object* panel, ShopManager* shop, BoxManager* boxes) {
                 if (auto* img = crate->getComponent<engine::Image>())
                     shop->crateSprites.push_back(img->sprite);
     if (!shop->crateSprites.empty()) shop->crateImage->sprite = shop->crateSprites.front();
-    addText(o, "Text_Name", "BETTER CRATES", kCenter, {70, 46}, {330, 32}, 24, kLightText)->bold =
-        true;
+    addText(o, "Text_Name", "BETTER CRATES", kCenter, {70, 46}, {330, 32}, Type::Body, kLightText)
+        ->bold = true;
     shop->betterCrate_Disc =
-        addText(o, "Text_Disc", "", kCenter, {70, 10}, {330, 32}, 22, kCoinText);
-    auto* buy = addButton(o, "Button_UpgradeCrate", "", kCenter, {-10, -40}, {150, 56}, kPrice, 22);
+        addText(o, "Text_Disc", "", kCenter, {70, 10}, {330, 32}, Type::Body, kCoinText);
+    auto* buy =
+        addButton(o, "Button_UpgradeCrate", "", kCenter, {-10, -40}, {150, 56}, kPrice, Type::Body);
     buy->onClick.addListener(shop, &ShopManager::Button_UpgradeCrate);
     shop->betterCrate_Price = labelOf(buy);
     auto* watch = videoButton(o, "Button_WatchBetterCrates", {160, -40}, {150, 56},
@@ -102,8 +104,9 @@ void buildBoost(Object* panel, ShopManager* shop, float y, const char* name, con
                 engine::Handle<engine::Text>& progress) {
     Object* o = card(panel, std::string("Offer_") + name, kTop, {0, y}, {500, 110}, kCard);
     offer = o;
-    addText(o, "Text_Name", title, kLeft, {140, 20}, {260, 32}, 24, kLightText)->bold = true;
-    addText(o, "Text_What", what, kLeft, {140, -18}, {260, 28}, 16, kCaption);
+    addText(o, "Text_Name", title, kLeft, {140, 20}, {260, 32}, Type::Body, kLightText)->bold =
+        true;
+    addText(o, "Text_What", what, kLeft, {140, -18}, {260, 28}, Type::Small, kCaption);
     auto* buy =
         priceButton(o, std::string("Button_Buy") + name, product, kCenter, {85, 0}, {100, 64});
     buy->onClick.addListener(shop, buyMethod);
@@ -112,8 +115,10 @@ void buildBoost(Object* panel, ShopManager* shop, float y, const char* name, con
     watch->onClick.addListener(shop, &ShopManager::WatchBoxAdsVideo, adsType);
 
     Object* b = card(panel, std::string("Banner_") + name, kTop, {0, y}, {500, 110}, kActiveCard);
-    addText(b, "Text_Name", title, kCenter, {0, 18}, {460, 34}, 26, kLightText)->bold = true;
-    addText(b, "Text_Active", "ACTIVE FOR GOOD", kCenter, {0, -20}, {460, 30}, 20, kCoinText);
+    addText(b, "Text_Name", title, kCenter, {0, 18}, {460, 34}, Type::Body, kLightText)->bold =
+        true;
+    addText(b, "Text_Active", "ACTIVE FOR GOOD", kCenter, {0, -20}, {460, 30}, Type::Body,
+            kCoinText);
     b->setActive(false);
     banner = b;
 }
@@ -121,8 +126,10 @@ void buildBoost(Object* panel, ShopManager* shop, float y, const char* name, con
 void buildRemoveAdsOffer(Object* panel, ShopManager* shop) {
     Object* o = card(panel, "Offer_RemoveAds", kTop, {0, -570}, {500, 80}, kCard);
     shop->removeAds = o;
-    addText(o, "Text_Name", "REMOVE ADS", kLeft, {140, 12}, {260, 32}, 24, kLightText)->bold = true;
-    addText(o, "Text_What", "NO MORE AD BREAKS", kLeft, {140, -18}, {260, 26}, 16, kCaption);
+    addText(o, "Text_Name", "REMOVE ADS", kLeft, {140, 12}, {260, 32}, Type::Body, kLightText)
+        ->bold = true;
+    addText(o, "Text_What", "NO MORE AD BREAKS", kLeft, {140, -18}, {260, 26}, Type::Small,
+            kCaption);
     // Bought from the shop at once: its price is on the button.
     priceButton(o, "Button_BuyRemoveAds", "removeads", kCenter, {160, 0}, {150, 56})
         ->onClick.addListener(shop, &ShopManager::Button_RemoveAdsClicked);
@@ -143,13 +150,14 @@ void buildCoinPacks(Object* panel, ShopManager* shop) {
                                &ShopManager::BuyMegaCoins}}) {
         Object* o =
             card(panel, std::string("Offer_") + p.name, kTop, {p.x, -675}, {245, 110}, kCard);
-        addText(o, "Text_Name", p.title, kTop, {0, -16}, {230, 26}, 18, kLightText)->bold = true;
+        addText(o, "Text_Name", p.title, kTop, {0, -16}, {230, 26}, Type::Small, kLightText)->bold =
+            true;
         engine::Text* amount =
-            addText(o, "Text_Amount", "", kCenter, {0, 8}, {230, 32}, 26, kCoinText);
+            addText(o, "Text_Amount", "", kCenter, {0, 8}, {230, 32}, Type::Body, kCoinText);
         amount->bold = true;
         *p.amount = amount;
         priceButton(o, std::string("Button_Buy") + p.name, p.product, kBottom, {0, 24}, {130, 40},
-                    20)
+                    Type::Body)
             ->onClick.addListener(shop, p.buy);
     }
 }
@@ -160,16 +168,17 @@ void buildLandFillOffers(Object* panel, ShopManager* shop, LandFillManager* land
     auto offer = [&](int slot, const std::string& name, const std::string& title) {
         const float x = (static_cast<float>(slot) - 1.5f) * kStep;
         Object* o = card(panel, name, kTop, {x, -810}, {kWidth, 140}, kCard);
-        addText(o, "Text_Name", title, kTop, {0, -26}, {kWidth - 8, 34}, 26, kCoinText)->bold =
-            true;
-        addText(o, "Text_What", "LAND FILLS", kTop, {0, -56}, {kWidth - 8, 22}, 14, kCaption);
+        addText(o, "Text_Name", title, kTop, {0, -26}, {kWidth - 8, 34}, Type::Body, kCoinText)
+            ->bold = true;
+        addText(o, "Text_What", "LAND FILLS", kTop, {0, -56}, {kWidth - 8, 22}, Type::Small,
+                kCaption);
         return o;
     };
     Object* watch =
         offer(0, "Offer_LandFillWatch", "+" + std::to_string(LandFillManager::kVideoFills));
     shop->autoFillWatch = watch;
     auto* video = addButton(watch, "Button_WatchLandFills", "VIDEO", kBottom, {0, 26},
-                            {kWidth - 14, 40}, kVideo, 18);
+                            {kWidth - 14, 40}, kVideo, Type::Small);
     engine::Handle<LandFillManager> fills(landFill);
     video->onClick.addListener([fills] {
         if (LandFillManager* m = fills.get()) m->WatchVideoToFillLand();
@@ -182,7 +191,7 @@ void buildLandFillOffers(Object* panel, ShopManager* shop, LandFillManager* land
         Object* o = offer(static_cast<int>(i) + 1, "Offer_LandFill" + n, "+" + n);
         *fields[i] = o;
         priceButton(o, "Button_BuyLandFill" + n, "landfill" + n, kBottom, {0, 26},
-                    {kWidth - 14, 40}, 18)
+                    {kWidth - 14, 40}, Type::Small)
             ->onClick.addListener(shop, &ShopManager::BuyLandFill, amounts[i]);
     }
 }
@@ -209,7 +218,8 @@ void buildCoinsShop(Object* canvas) {
     Object* panel = findPanel(canvas, ScreenId::CoinsShop);
     if (!panel) return;
     auto* script = panel->addComponent<Script_CoinsShop>();
-    addText(panel, "Text_Message", "NEED MORE COINS?", kTop, {0, -150}, {460, 40}, 28, kCaption);
+    addText(panel, "Text_Message", "NEED MORE COINS?", kTop, {0, -150}, {460, 40}, Type::Body,
+            kCaption);
     struct Pack {
         const char* name;
         const char* title;
@@ -225,13 +235,14 @@ void buildCoinsShop(Object* canvas) {
           Pack{"MegaCash", "MEGA CASH", "megacash", -540, &script->text_label_megaCoinsAmount,
                &Script_CoinsShop::Button_BuyMegaCoinsClicked}}) {
         Object* o = card(panel, std::string("Offer_") + p.name, kTop, {0, p.y}, {440, 200}, kCard);
-        addText(o, "Text_Name", p.title, kTop, {0, -30}, {400, 36}, 28, kLightText)->bold = true;
+        addText(o, "Text_Name", p.title, kTop, {0, -30}, {400, 36}, Type::Body, kLightText)->bold =
+            true;
         engine::Text* amount =
-            addText(o, "Text_Amount", "", kCenter, {0, 6}, {400, 48}, 40, kCoinText);
+            addText(o, "Text_Amount", "", kCenter, {0, 6}, {400, 48}, Type::Title, kCoinText);
         amount->bold = true;
         *p.amount = amount;
         priceButton(o, std::string("Button_Buy") + p.name, p.product, kBottom, {0, 42}, {200, 60},
-                    26)
+                    Type::Body)
             ->onClick.addListener(script, p.buy);
     }
 }
@@ -241,13 +252,13 @@ void buildVipMember(Object* canvas, ShopManager* shop) {
     Object* window = panel ? panel->findChild("Window") : nullptr;
     if (!window) return;
     window->rect().sizeOffset = {460, 480};
-    addText(window, "Text_Offer", "FOR 4 DAYS", kTop, {0, -108}, {400, 34}, 26, kVideo)->bold =
-        true;
+    addText(window, "Text_Offer", "FOR 4 DAYS", kTop, {0, -108}, {400, 34}, Type::Body, kVideo)
+        ->bold = true;
     addText(window, "Text_Perks",
             "AUTOMATIC MERGES\nMORE MYSTERY CRATES\nBETTER CRATES\nAND NO ADS, FOR GOOD", kCenter,
-            {0, 0}, {400, 150}, 24, kDarkText);
+            {0, 0}, {400, 150}, Type::Body, kDarkText);
     auto* trial = addButton(window, "Button_VipTrail", "BECOME VIP  " + priceOf("vipmember"),
-                            kBottom, {0, 64}, {300, 76}, kPrice, 24);
+                            kBottom, {0, 64}, {300, 76}, kPrice, Type::Body);
     trial->onClick.addListener(shop, &ShopManager::Button_VipTrail);
 }
 
@@ -257,7 +268,8 @@ void buildLoader(Object* canvas) {
     if (!window) return;
     window->rect().sizeOffset = {420, 340};
     Object* spinner = placedChild(window, "Image_Spinner", kCenter, {0, 10}, {80, 80});
-    addImage(spinner, kPrice, false)->sprite = engine::makeSprite("Spinner", "...", kPrice);
+    addImage(spinner, kPrice, false)->sprite =
+        engine::makeSprite("Spinner", "...", style()[kPrice]);
     spinner->addComponent<Rotate>()->speed = -180;
     addText(window, "Text_Message", "TALKING TO THE STORE", kBottom, {0, 60}, {380, 40}, 22,
             kDarkText);
@@ -285,20 +297,21 @@ void buildStarterPackBuy(Object* canvas, ShopManager* shop) {
         place(view, kCenter, {0, 30}, {400, 300});
         if (Object* contents = view->findChild("Text_Contents"))
             place(contents, kTop, {0, -80}, {400, 60});
-        addText(view, "Text_CratesCaption", "CRATES", kCenter, {-110, 14}, {160, 34}, 22, kDarkText,
-                engine::Text::Align::Left);
-        engine::Text* crates = addText(view, "Text_Crates", v.crates ? "" : "Level 5", kCenter,
-                                       {80, 14}, {220, 34}, 24, kVideo, engine::Text::Align::Right);
+        addText(view, "Text_CratesCaption", "CRATES", kCenter, {-110, 14}, {160, 34}, Type::Body,
+                kDarkText, engine::Text::Align::Left);
+        engine::Text* crates =
+            addText(view, "Text_Crates", v.crates ? "" : "Level 5", kCenter, {80, 14}, {220, 34},
+                    Type::Body, kVideo, engine::Text::Align::Right);
         crates->bold = true;
         if (v.crates) *v.crates = crates;
-        addText(view, "Text_CoinsCaption", "COINS", kCenter, {-110, -26}, {160, 34}, 22, kDarkText,
-                engine::Text::Align::Left);
+        addText(view, "Text_CoinsCaption", "COINS", kCenter, {-110, -26}, {160, 34}, Type::Body,
+                kDarkText, engine::Text::Align::Left);
         engine::Text* coins = addText(view, "Text_Coins", "", kCenter, {80, -26}, {220, 34}, 24,
                                       kVideo, engine::Text::Align::Right);
         coins->bold = true;
         *v.coins = coins;
         addButton(view, std::string("Button_Buy") + v.name, "BUY  " + priceOf(v.product), kBottom,
-                  {0, 48}, {240, 64}, kPrice, 26)
+                  {0, 48}, {240, 64}, kPrice, Type::Body)
             ->onClick.addListener(shop, v.buy);
     }
 }
@@ -310,15 +323,15 @@ void buildStarterPackBuy(Object* canvas, ShopManager* shop) {
 void buildMainScreenButtons(Object* canvas, ShopManager* shop) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
-    auto* open =
-        addButton(menu, kShopButtonName, "SHOP", {0, 0}, {0, 0}, {150, 66}, kShopButton, 26);
+    auto* open = addButton(menu, kShopButtonName, "SHOP", {0, 0}, {0, 0}, {150, 66}, kShopButton,
+                           Type::Body);
     place(open->object(), {0, 0}, {0, 0}, {14, 106}, {150, 66});
     labelOf(open)->bold = true;
     open->onClick.addListener(shop, &ShopManager::Button_OpenShop);
     shop->shopButton = open->object();
 
-    auto* noAds =
-        addButton(menu, kRemoveAdsButtonName, "NO ADS", {0, 0}, {0, 0}, {150, 66}, kShopButton, 24);
+    auto* noAds = addButton(menu, kRemoveAdsButtonName, "NO ADS", {0, 0}, {0, 0}, {150, 66},
+                            kShopButton, Type::Body);
     place(noAds->object(), {0, 0}, {0, 0}, {14, 106}, {150, 66});
     labelOf(noAds)->bold = true;
     noAds->onClick.addListener(shop, &ShopManager::Button_RemoveAds);

@@ -21,16 +21,16 @@ namespace {
 using namespace kit;
 using engine::AssetReader;
 
-constexpr Color kRowBack{0.2f, 0.25f, 0.38f, 1};
-constexpr Color kPictureBack{0.93f, 0.9f, 0.82f, 1};
-constexpr Color kUnknown{0.4f, 0.42f, 0.5f, 1};
-constexpr Color kCoinColor{1, 0.82f, 0.2f, 1};
-constexpr Color kBuy{0.3f, 0.68f, 0.35f, 1};
-constexpr Color kCannotBuy{0.45f, 0.45f, 0.5f, 1};
-constexpr Color kVideo{0.85f, 0.45f, 0.15f, 1};
-constexpr Color kBadge{0.9f, 0.2f, 0.2f, 1};
-constexpr Color kGiftLocked{0.35f, 0.35f, 0.42f, 1};
-constexpr Color kClear{0, 0, 0, 0};
+constexpr Tone kRowBack = Tone::ShopCard;
+constexpr Tone kPictureBack = Tone::PictureBack;
+constexpr Tone kUnknown = Tone::Locked;
+constexpr Tone kCoinColor = Tone::Gold;
+constexpr Tone kBuy = Tone::Confirm;
+constexpr Tone kCannotBuy = Tone::Cancel;
+constexpr Tone kVideo = Tone::Video;
+constexpr Tone kBadge = Tone::Badge;
+constexpr Tone kGiftLocked = Tone::Locked;
+constexpr Tone kClear = Tone::Clear;
 
 constexpr float kRowHeight = 112;
 
@@ -60,15 +60,15 @@ Item_UnitStore* buildRow(Object* grid, int index, Unit* unit,
         addImage(placedChild(bg, "Image_Item", kCenter, {0, 0}, {80, 80}), {1, 1, 1, 1}, false);
     Object* placeholder = placedChild(row, "Image_Default", kLeft, {62, 0}, {92, 92});
     addImage(placeholder, {1, 1, 1, 1}, false)->sprite =
-        engine::makeSprite("StoreUnknown", "?", kUnknown);
+        engine::makeSprite("StoreUnknown", "?", style()[kUnknown]);
     item->default_Image = placeholder;
 
     item->itemName_Text = addText(row, "Text_ItemName", "????", kLeft, {226, 22}, {210, 36}, 22,
                                   kLightText, engine::Text::Align::Left);
     item->itemName_Text->bold = true;
 
-    auto* video =
-        addButton(row, "Button_Free", "FREE VIDEO", kLeft, {186, -24}, {130, 44}, kVideo, 16);
+    auto* video = addButton(row, "Button_Free", "FREE VIDEO", kLeft, {186, -24}, {130, 44}, kVideo,
+                            Type::Small);
     video->onClick.addListener(item, &Item_UnitStore::FreeItem_Unit);
     item->free_Button = video->object();
 
@@ -77,19 +77,20 @@ Item_UnitStore* buildRow(Object* grid, int index, Unit* unit,
     buy->onClick.addListener(item, &Item_UnitStore::BuyItem_Unit);
     item->buy_Button = buy->object();
     if (Object* label = buy->object()->findChild("Text_Label")) label->destroy();
-    item->price_Text =
-        addText(buy->object(), "Text_Price", "", kCenter, {0, 14}, {140, 36}, 26, kCoinColor);
+    item->price_Text = addText(buy->object(), "Text_Price", "", kCenter, {0, 14}, {140, 36},
+                               Type::Body, kCoinColor);
     item->price_Text->bold = true;
-    item->buyText =
-        addText(buy->object(), "Text_Buy", "BUY", kCenter, {0, -20}, {140, 28}, 20, kLightText)
-            ->object();
+    item->buyText = addText(buy->object(), "Text_Buy", "BUY", kCenter, {0, -20}, {140, 28},
+                            Type::Body, kLightText)
+                        ->object();
 
-    auto* locked =
-        addButton(row, "Button_Locked", "LOCKED", kRight, {-86, 0}, {152, 86}, kCannotBuy, 20);
+    auto* locked = addButton(row, "Button_Locked", "LOCKED", kRight, {-86, 0}, {152, 86},
+                             kCannotBuy, Type::Body);
     item->locked_Button = locked->object();
 
     Object* badge = placedChild(row, "Image_New", kTopLeft, {30, -12}, {64, 28});
-    addImage(badge, {1, 1, 1, 1}, false)->sprite = engine::makeSprite("StoreNew", "NEW", kBadge);
+    addImage(badge, {1, 1, 1, 1}, false)->sprite =
+        engine::makeSprite("StoreNew", "NEW", style()[kBadge]);
     item->new_Item = badge;
 
     item->SetItem(false, false, false);
@@ -103,8 +104,8 @@ void buildGiftLooks(Object* panel, UnitStore* store) {
     Object* unlocked = placedChild(panel, "GiftBoxUnLocked", kTop, {0, -182}, {240, 90});
     Object* giftButton = panel->findChild("Button_FreeGift");
     if (!giftButton) {
-        auto* b =
-            addButton(unlocked, "Button_FreeGift", "FREE", kCenter, {0, 0}, {240, 90}, kVideo, 28);
+        auto* b = addButton(unlocked, "Button_FreeGift", "FREE", kCenter, {0, 0}, {240, 90}, kVideo,
+                            Type::Body);
         giftButton = b->object();
     }
     giftButton->setParent(unlocked);
@@ -115,9 +116,10 @@ void buildGiftLooks(Object* panel, UnitStore* store) {
 
     Object* locked = placedChild(panel, "GiftBoxLocked", kTop, {0, -182}, {240, 90});
     addImage(locked, kGiftLocked);
-    addText(locked, "Text_GiftCaption", "GIFT BOX", kTop, {0, -24}, {240, 30}, 20, kLightText);
+    addText(locked, "Text_GiftCaption", "GIFT BOX", kTop, {0, -24}, {240, 30}, Type::Body,
+            kLightText);
     addText(locked, "Text_Level", "FROM LEVEL " + std::to_string(UnitStore::kGiftFromLevelNo),
-            kBottom, {0, 26}, {240, 32}, 22, kLightText);
+            kBottom, {0, 26}, {240, 32}, Type::Body, kLightText);
     locked->setActive(false);
     store->GiftBoxLocked = locked;
 }
@@ -152,8 +154,8 @@ void buildUnitStore(Object* canvas, const StoreContent& content, const BoardCont
     buildGiftLooks(panel, store);
 
     const std::vector<engine::SpriteRef> buySprites{
-        engine::makeSprite("StoreBuy", "", kBuy),
-        engine::makeSprite("StoreCannotBuy", "", kCannotBuy)};
+        engine::makeSprite("StoreBuy", "", style()[kBuy]),
+        engine::makeSprite("StoreCannotBuy", "", style()[kCannotBuy])};
     Object* grid = buildList(panel);
     for (size_t i = 0; i < content.rowUnits.size(); ++i) {
         Unit* unit = board.units[static_cast<size_t>(content.rowUnits[i])];
