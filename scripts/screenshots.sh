@@ -57,10 +57,13 @@ mid=$(save mid "('playerCoins$p', 1, 1234567.0), ('highestUnitUnlocked$p', 0, 12
     $(units 0 11 0)")
 shot 2_mid_game_board "$mid" 1.8 --press Panel_StarterPack/Window/Button_Close@1.2
 
-# The tutorial's merge, caught in its burst.
-shot 3_merge_burst "$work/merge" 4.45 --press ConsentPopUpPortrait/Window/Button_Accept@0.5 \
-    --press Button_Crate@1 --press Panel_Tut1_OpenCrate1/TempGridSlot@2 \
-    --press Panel_Tut1_OpenCrate2/TempGridSlot@3 --drag "270,562:106,562@4"
+# Two equal units on a returning player's board, merged and caught in the burst.
+pair=$(save pair "('playerCoins$p', 1, 1234567.0), ('highestUnitUnlocked$p', 0, 12),
+    ('currentPlayerLevelIndex$p', 0, 5), ('maxGridSlots$p', 0, 15), ('currentBoxLevel$p', 0, 3),
+    $(units 2 11 2), ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 5),
+    ('slotTypeSlot_01', 0, 1), ('slotUnitIDSlot_01', 0, 5)")
+shot 3_merge_burst "$pair" 1.62 --press Panel_StarterPack/Window/Button_Close@1 \
+    --drag "205,676:79,676@1.3"
 
 # A full level bar: the merge of two pebbles levels up.
 up=$(save up "('playerLevelValue$p', 0, 10), ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 0),

@@ -130,6 +130,9 @@ void buildCrateButton(Object* parent, CratesScene& out, const CrateContent& cont
         addFillText(button, "Text_BoardFull", "BOARD FULL", Type::Body, kLightText)->object();
     full->setActive(false);
     m->fullText = full;
+    // The button's icon sits at its left (content/button_icons.json).
+    besideIcon(timer, kCrateButtonSize);
+    besideIcon(full, kCrateButtonSize);
 
     // Beside the button at its left, pointing at it without covering it.
     Object* hand = placedChild(button, "Image_TapHand", kLeft, {-34, 4}, {48, 48});

@@ -189,6 +189,15 @@ engine::SpriteRef iconSprite(const std::string& icon) {
     return engine::makeSprite(icon);
 }
 
+void besideIcon(Object* child, Vec2 buttonSize) {
+    const float side = buttonSize.y * 0.7f;
+    auto& r = child->rect();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.anchoredPosition = {side * 0.5f, 0};
+    r.sizeOffset = {-side - buttonSize.y * 0.12f, 0};
+}
+
 void setIcon(engine::Button* button, const std::string& icon) {
     Object* o = button->object();
     Object* pic = o->findChild("Image_Icon");
@@ -211,13 +220,7 @@ void setIcon(engine::Button* button, const std::string& icon) {
         // The icon at the left, the label in the rest.
         const float side = size.y * 0.7f;
         place(pic, kLeft, {size.y * 0.12f + side / 2, 0}, {side, side});
-        if (label) {
-            auto& r = label->rect();
-            r.anchorMin = {0, 0};
-            r.anchorMax = {1, 1};
-            r.anchoredPosition = {side * 0.5f, 0};
-            r.sizeOffset = {-side - size.y * 0.12f, 0};
-        }
+        if (label) besideIcon(label, size);
     } else {
         // The icon above, the label in a strip below.
         const float strip = text && !text->text.empty() ? size.y * 0.34f : 0;

@@ -182,6 +182,8 @@ engine::Button* addButton(Object* parent, std::string name, std::string label, V
                           std::string icon = {});
 // Gives an existing button (made by addButton) its icon, moving the label aside.
 void setIcon(engine::Button* button, const std::string& icon);
+// Stretches a child of a wide button over the part its icon leaves free.
+void besideIcon(Object* child, Vec2 buttonSize);
 
 // A pop-up window "Window" on `parent`: rounded, with a soft shadow and a title band holding
 // "Text_Title".
