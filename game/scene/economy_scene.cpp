@@ -53,11 +53,6 @@ double positiveHours(const AssetReader& r, const std::string& key) {
     return v;
 }
 
-engine::Text* textOf(engine::Button* button) {
-    Object* label = button->object()->findChild("Text_Label");
-    return label ? label->getComponent<engine::Text>() : nullptr;
-}
-
 Object* windowOf(Object* canvas, ScreenId id) {
     Object* panel = findPanel(canvas, id);
     return panel ? panel->findChild("Window") : nullptr;
@@ -155,7 +150,7 @@ void buildGiftButton(Object* canvas, GiftBoxTimer* gift) {
     auto* button =
         addButton(store, "Button_FreeGift", "FREE", kTop, {0, -200}, {240, 90}, kOffer, Type::Body);
     gift->giftBoxButton = button;
-    gift->giftBoxText = textOf(button);
+    gift->giftBoxText = labelOf(button);
     addText(button->object(), "Text_GiftCaption", "GIFT BOX", kTop, {0, 20}, {240, 30}, Type::Body,
             kLightText);
 }
@@ -208,7 +203,7 @@ void buildStarterPackButton(Object* canvas, StarterPackManager* manager) {
     auto* button = addButton(menu, "Button_StarterPack", "STARTER\nPACK", kTopLeft, {70, -170},
                              {120, 90}, kOffer, Type::Small);
     if (Object* panel = findPanel(canvas, ScreenId::StarterPack)) bindOpen(button, panel);
-    if (engine::Text* label = textOf(button)) label->object()->rect().anchoredPosition = {0, 12};
+    if (engine::Text* label = labelOf(button)) label->object()->rect().anchoredPosition = {0, 12};
     manager->timeText = addText(button->object(), "Text_Time", "", kBottom, {0, 16}, {120, 26},
                                 Type::Small, kLightText);
     manager->starterPackButton = button->object();

@@ -184,6 +184,11 @@ engine::Button* addButton(Object* parent, std::string name, std::string label, V
     return button;
 }
 
+engine::Text* labelOf(engine::Button* button) {
+    Object* label = button ? button->object()->findChild("Text_Label") : nullptr;
+    return label ? label->getComponent<engine::Text>() : nullptr;
+}
+
 engine::SpriteRef iconSprite(const std::string& icon) {
     if (engine::PictureTable::content().find(icon)) return engine::pictureSprite(icon);
     return engine::makeSprite(icon);

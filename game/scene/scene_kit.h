@@ -180,6 +180,8 @@ void outline(engine::Text* text);
 engine::Button* addButton(Object* parent, std::string name, std::string label, Vec2 anchor,
                           Vec2 pos, Vec2 size, Paint color, TextSize fontSize = Type::Body,
                           std::string icon = {});
+// The label text of a button made by addButton (null when it has none).
+engine::Text* labelOf(engine::Button* button);
 // Gives an existing button (made by addButton) its icon, moving the label aside.
 void setIcon(engine::Button* button, const std::string& icon);
 // Stretches a child of a wide button over the part its icon leaves free.

@@ -139,8 +139,7 @@ void buildMessagePanel(Object* canvas) {
     auto* labelled = addButton(window, "Button_Text", "", kBottom, {100, 60}, {180, 70}, kConfirm);
     labelled->onClick.addListener(message, &MessagePanel::Button_Confirm);
     message->textButton = labelled->object();
-    message->button_Text =
-        labelled->object()->findChild("Text_Label")->getComponent<engine::Text>();
+    message->button_Text = labelOf(labelled);
     labelled->object()->setActive(false);
 
     auto* back = addButton(window, "Button_Back", "BACK", kBottom, {-100, 60}, {180, 70}, kCancel);

@@ -40,11 +40,6 @@ std::string priceOf(const std::string& product) {
     return "BUY";
 }
 
-engine::Text* labelOf(engine::Button* button) {
-    Object* label = button->object()->findChild("Text_Label");
-    return label ? label->getComponent<engine::Text>() : nullptr;
-}
-
 Object* card(Object* parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, Paint color) {
     Object* o = placedChild(parent, std::move(name), anchor, pos, size);
     // The card itself catches no pointer: only its buttons do.
