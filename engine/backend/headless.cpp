@@ -20,6 +20,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) {
         return;
     }
     drawer_ = std::make_unique<SdlDrawer>(renderer_);
+    drawer_->setTargetFormat(surface_->format->format);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

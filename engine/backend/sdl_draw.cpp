@@ -141,8 +141,10 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer)
       glyphs_(std::make_unique<GlyphPainter>()),
       layouter_([this](int px, bool bold) { return font(px, bold); }) {
     SDL_RendererInfo info;
-    keepsPixels_ =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    keepsPixels_ = software_;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+        setTargetFormat(SDL_GetWindowPixelFormat(window));
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_)
         Console::error(std::string("draw: text is off, SDL_ttf failed: ") + TTF_GetError());
@@ -150,6 +152,8 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer)
 
 SdlDrawer::~SdlDrawer() {
     for (auto& [key, c] : cache_)
+        if (c.texture) destroyTexture(c.texture);
+    for (auto& [key, c] : prepared_)
         if (c.texture) SDL_DestroyTexture(c.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
@@ -160,7 +164,7 @@ SdlDrawer::~SdlDrawer() {
 void SdlDrawer::setPictureFont(const std::string& path) {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->first.find("|g") != std::string::npos && it->first[0] == 's') {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) destroyTexture(it->second.texture);
             it = cache_.erase(it);
         } else {
             ++it;
@@ -267,11 +271,191 @@ SdlDrawer::Cached* SdlDrawer::textTexture(const std::string& text, int px, bool 
 }
 
 void SdlDrawer::fillFromSurface(Cached& c, SDL_Surface* s) {
-    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
     c.w = s->w;
     c.h = s->h;
-    SDL_FreeSurface(s);
+    if (!software_) {
+        c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+    } else {
+        // In the target's channel order, which the renderer's fast blits need; the pixels are
+        // kept to prepare stretched and tinted copies from.
+        SDL_Surface* kept = SDL_ConvertSurfaceFormat(s, preparedFormat_, 0);
+        SDL_FreeSurface(s);
+        if (!kept) return;
+        c.texture = SDL_CreateTexture(renderer_, preparedFormat_, SDL_TEXTUREACCESS_STATIC, kept->w,
+                                      kept->h);
+        if (c.texture && SDL_UpdateTexture(c.texture, nullptr, kept->pixels, kept->pitch) == 0) {
+            SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);
+            sources_[c.texture] = kept;
+        } else {
+            if (c.texture) SDL_DestroyTexture(c.texture);
+            c.texture = nullptr;
+            SDL_FreeSurface(kept);
+        }
+    }
     if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+}
+
+void SdlDrawer::destroyTexture(SDL_Texture* t) {
+    if (auto it = sources_.find(t); it != sources_.end()) {
+        SDL_FreeSurface(it->second);
+        sources_.erase(it);
+        for (auto p = prepared_.begin(); p != prepared_.end();) {
+            if (p->first.source == t) {
+                if (p->second.texture) SDL_DestroyTexture(p->second.texture);
+                preparedPixels_ -= p->second.pixels;
+                p = prepared_.erase(p);
+            } else {
+                ++p;
+            }
+        }
+    }
+    SDL_DestroyTexture(t);
+}
+
+void SdlDrawer::setTargetFormat(Uint32 format) {
+    // The same channels as the target, with alpha.
+    Uint32 chosen = SDL_PIXELFORMAT_ARGB8888;
+    switch (format) {
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_BGR888:
+            chosen = SDL_PIXELFORMAT_ABGR8888;
+            break;
+        case SDL_PIXELFORMAT_RGBA8888:
+        case SDL_PIXELFORMAT_RGBX8888:
+            chosen = SDL_PIXELFORMAT_RGBA8888;
+            break;
+        case SDL_PIXELFORMAT_BGRA8888:
+        case SDL_PIXELFORMAT_BGRX8888:
+            chosen = SDL_PIXELFORMAT_BGRA8888;
+            break;
+        default:
+            break;
+    }
+    // Textures made so far keep their format; only new ones take the new one.
+    preparedFormat_ = chosen;
+}
+
+size_t SdlDrawer::PreparedHash::operator()(const PreparedKey& k) const {
+    return static_cast<size_t>(mixSignature(kSignatureSeed, &k, sizeof k));
+}
+
+SDL_Texture* SdlDrawer::prepared(const PreparedKey& key, SDL_Surface* source) {
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    Prepared made;
+    made.lastUsed = frame_;
+    made.pixels = static_cast<std::int64_t>(key.toW) * key.toH;
+    const Uint32 format = source->format->format;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, key.toW, key.toH, 32, format);
+    if (out) {
+        SDL_Rect from{key.x, key.y, key.w, key.h};
+        SDL_Rect to{0, 0, key.toW, key.toH};
+        SDL_ScaleMode mode = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(key.source, &mode);
+        int ok = 0;
+        if (key.w == key.toW && key.h == key.toH)
+            ok = SDL_BlitSurface(source, &from, out, &to);
+        else if (mode == SDL_ScaleModeNearest)
+            ok = SDL_SoftStretch(source, &from, out, &to);
+        else
+            ok = SDL_SoftStretchLinear(source, &from, out, &to);
+        if (ok == 0) {
+            SDL_LockSurface(out);
+            auto* px = static_cast<Uint32*>(out->pixels);
+            const int stride = out->pitch / 4;
+            if (key.flip & SDL_FLIP_HORIZONTAL)
+                for (int y = 0; y < out->h; ++y)
+                    std::reverse(px + y * stride, px + y * stride + out->w);
+            if (key.flip & SDL_FLIP_VERTICAL)
+                for (int y = 0; y < out->h / 2; ++y)
+                    std::swap_ranges(px + y * stride, px + y * stride + out->w,
+                                     px + (out->h - 1 - y) * stride);
+            const Uint8 tr = key.tint >> 24, tg = key.tint >> 16, tb = key.tint >> 8, ta = key.tint;
+            if (key.tint != 0xffffffffu) {
+                // As the renderer tints: each channel times the tint, over 255.
+                const SDL_PixelFormat* f = out->format;
+                for (int y = 0; y < out->h; ++y)
+                    for (Uint32 *p = px + y * stride, *end = p + out->w; p < end; ++p) {
+                        const Uint32 v = *p;
+                        const Uint32 r = ((v & f->Rmask) >> f->Rshift) * tr / 255,
+                                     g = ((v & f->Gmask) >> f->Gshift) * tg / 255,
+                                     b = ((v & f->Bmask) >> f->Bshift) * tb / 255,
+                                     a = ((v & f->Amask) >> f->Ashift) * ta / 255;
+                        *p = (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift) |
+                             (a << f->Ashift);
+                    }
+            }
+            SDL_UnlockSurface(out);
+            made.texture =
+                SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, out->w, out->h);
+            if (made.texture) {
+                SDL_UpdateTexture(made.texture, nullptr, out->pixels, out->pitch);
+                SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        SDL_FreeSurface(out);
+    }
+    preparedPixels_ += made.pixels;
+    return prepared_.emplace(key, made).first->second.texture;
+}
+
+void SdlDrawer::evictPrepared() {
+    // Copies of pieces no longer drawn go after a while; all but this frame's when they grow
+    // past the budget (a piece fading every frame makes a new copy each frame).
+    constexpr std::int64_t kFrames = 180, kBudgetPixels = 8 << 20;
+    const bool over = preparedPixels_ > kBudgetPixels;
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        const std::int64_t age = frame_ - it->second.lastUsed;
+        if (age > kFrames || (over && age > 0)) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            preparedPixels_ -= it->second.pixels;
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// The software renderer blends a stretched, tinted or mirrored copy through a slow per-pixel
+// path; such a copy is drawn from one prepared at its drawn size and look, or as a fill when it
+// stretches a single texel. On whole pixels, so a copy cut by a region's clip is the same.
+void SdlDrawer::drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip) {
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    const SDL_Rect at{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                      static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+    if (at.w <= 0 || at.h <= 0) return;
+    const auto found = sources_.find(p.texture);
+    if (found == sources_.end()) return;
+    SDL_Surface* source = found->second;
+    const SDL_Rect all{0, 0, source->w, source->h};
+    if (!SDL_IntersectRect(&src, &all, &src)) return;
+    const Uint32 tint = (Uint32{p.color.r} << 24) | (Uint32{p.color.g} << 16) |
+                        (Uint32{p.color.b} << 8) | p.color.a;
+    if (tint == 0xffffffffu && flip == 0 && src.w == at.w && src.h == at.h) {
+        SDL_RenderCopy(renderer_, p.texture, &src, &at);
+        return;
+    }
+    if (src.w == 1 && src.h == 1) {
+        SDL_Color texel;
+        const auto* row = static_cast<const Uint8*>(source->pixels) + src.y * source->pitch;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[src.x], source->format, &texel.r, &texel.g,
+                    &texel.b, &texel.a);
+        const SDL_Color c{static_cast<Uint8>(texel.r * p.color.r / 255),
+                          static_cast<Uint8>(texel.g * p.color.g / 255),
+                          static_cast<Uint8>(texel.b * p.color.b / 255),
+                          static_cast<Uint8>(texel.a * p.color.a / 255)};
+        if (c.a == 0) return;
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &at);
+        return;
+    }
+    const PreparedKey key{p.texture, src.x, src.y, src.w, src.h, at.w, at.h, flip, tint};
+    if (SDL_Texture* t = prepared(key, source)) SDL_RenderCopy(renderer_, t, nullptr, &at);
 }
 
 SDL_Surface* SdlDrawer::makeBadge(const Sprite& sprite) {
@@ -444,8 +628,9 @@ void SdlDrawer::drawPieceAsIs(const Piece& p) {
     auto axisSafe = [](int texels, float px) {
         return texels == 1 || std::fabs(texels - px) < 0.01f;
     };
-    const bool clipSafe = !turned && p.wholePixels && !p.flipX && !p.flipY &&
-                          axisSafe(src.w, dst.w) && axisSafe(src.h, dst.h);
+    const bool clipSafe = !turned && ((software_ && p.texture && sources_.count(p.texture)) ||
+                                      (p.wholePixels && !p.flipX && !p.flipY &&
+                                       axisSafe(src.w, dst.w) && axisSafe(src.h, dst.h)));
     if (!recordPiece(pieceBounds(p), p.texture != nullptr && !clipSafe)) return;
     if (!turned) {
         if (!p.texture) {
@@ -456,9 +641,10 @@ void SdlDrawer::drawPieceAsIs(const Piece& p) {
             SDL_RenderFillRectF(renderer_, &dst);
             return;
         }
+        const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+        if (software_ && sources_.count(p.texture)) return drawSoftware(p, src, dst, flip);
         SDL_SetTextureColorMod(p.texture, p.color.r, p.color.g, p.color.b);
         SDL_SetTextureAlphaMod(p.texture, p.color.a);
-        const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
         if (p.wholePixels && flip == 0) {
             // The plain copy: the software renderer's turning copy softens the edges it cuts.
             SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
@@ -814,9 +1000,10 @@ void SdlDrawer::sortSprites(std::vector<Drawable*>& order) {
 
 void SdlDrawer::evictStale() {
     layouter_.evict(frame_, textCacheFrames);
+    evictPrepared();
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.transient && frame_ - it->second.lastUsed > textCacheFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) destroyTexture(it->second.texture);
             it = cache_.erase(it);
         } else {
             ++it;

@@ -66,6 +66,11 @@ class SdlDrawer {
     SDL_Texture* spriteTexture(const Sprite& sprite, int* w = nullptr, int* h = nullptr);
     // A decoded picture's pixels, cached under its picture id.
     SDL_Texture* pictureTexture(const Sprite& sprite, int* w, int* h);
+    // The pixel format of the software renderer's target, so textures and prepared copies share
+    // its channel order (the renderer's fast blits need it). Read from the window when there is
+    // one.
+    void setTargetFormat(Uint32 format);
+    size_t preparedCopies() const { return prepared_.size(); }
     // What paints glyph sprites; another font file drops the pictures painted so far.
     GlyphPainter& glyphs() { return *glyphs_; }
     void setPictureFont(const std::string& path);
@@ -92,8 +97,29 @@ class SdlDrawer {
         bool transient = false;  // text: evicted when unused
     };
     struct Piece;
-    // Uploads the surface into the entry and frees it.
+    // Uploads the surface into the entry and frees it (on the software renderer it is kept as
+    // the source of prepared copies).
     void fillFromSurface(Cached& c, SDL_Surface* s);
+    void destroyTexture(SDL_Texture* t);
+    // Software renderer: a copy drawn stretched, tinted, faded or mirrored is prepared once at
+    // its drawn size and look, so every blit of it is a plain one.
+    struct PreparedKey {
+        SDL_Texture* source;
+        int x, y, w, h, toW, toH, flip;
+        Uint32 tint;
+        bool operator==(const PreparedKey&) const = default;
+    };
+    struct PreparedHash {
+        size_t operator()(const PreparedKey& k) const;
+    };
+    struct Prepared {
+        SDL_Texture* texture = nullptr;
+        std::int64_t lastUsed = 0;
+        std::int64_t pixels = 0;
+    };
+    void drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip);
+    SDL_Texture* prepared(const PreparedKey& key, SDL_Surface* source);
+    void evictPrepared();
     void drawImage(const Image& img, float alpha);
     void drawRawImage(const TextureImage& img, float alpha);
     void drawText(const Text& text, float alpha);
@@ -125,6 +151,10 @@ class SdlDrawer {
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Cached> cache_;
+    std::unordered_map<SDL_Texture*, SDL_Surface*> sources_;
+    std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared_;
+    std::int64_t preparedPixels_ = 0;
+    Uint32 preparedFormat_ = SDL_PIXELFORMAT_ARGB8888;
     std::unordered_map<int, TTF_Font*> fonts_;  // px * 2 + bold
     std::unique_ptr<GlyphPainter> glyphs_;
     std::int64_t frame_ = 0;
@@ -140,6 +170,7 @@ class SdlDrawer {
     const SDL_Rect* region_ = nullptr;
     std::uint64_t frameHash_ = 0, frameSignature_ = 0;
     bool keepsPixels_ = false;
+    bool software_ = false;  // the software renderer: prepared copies and kept sources
     int drawn_ = 0;
     bool ttfReady_ = false;
     bool fontFailed_ = false;
