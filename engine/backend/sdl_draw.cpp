@@ -407,6 +407,7 @@ void SdlDrawer::evictPrepared() {
     // past the budget (a piece fading every frame makes a new copy each frame).
     constexpr std::int64_t kFrames = 180, kBudgetPixels = 8 << 20;
     const bool over = preparedPixels_ > kBudgetPixels;
+    if (!over && frame_ % 30 != 0) return;
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         const std::int64_t age = frame_ - it->second.lastUsed;
         if (age > kFrames || (over && age > 0)) {
@@ -423,9 +424,10 @@ void SdlDrawer::evictPrepared() {
 // path; such a copy is drawn from one prepared at its drawn size and look, or as a fill when it
 // stretches a single texel. On whole pixels, so a copy cut by a region's clip is the same.
 void SdlDrawer::drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip) {
-    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-    const SDL_Rect at{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
-                      static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+    // Truncated to whole pixels as the renderer places a copy, so nothing moves; far outside
+    // any target, kept within int range.
+    auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    const SDL_Rect at{px(dst.x), px(dst.y), px(dst.w), px(dst.h)};
     if (at.w <= 0 || at.h <= 0) return;
     const auto found = sources_.find(p.texture);
     if (found == sources_.end()) return;

@@ -298,6 +298,85 @@ TEST_F(DrawTest, ScrollViewClipsItsContent) {
     EXPECT_TRUE(near(at(out, 80, 150), 0, 0, 0));
 }
 
+// The software renderer blends stretched, tinted, faded and mirrored copies through prepared
+// copies of their own: they must come out as the renderer's own copy would.
+TEST_F(DrawTest, PreparedCopiesDrawAsTheRenderersOwnTintedStretchedAndMirroredCopies) {
+    constexpr int kW = 16, kH = 8;
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            pixels->insert(pixels->end(), {static_cast<std::uint8_t>(x * 16),
+                                           static_cast<std::uint8_t>(y * 32), 200,
+                                           static_cast<std::uint8_t>(x < 4   ? 0
+                                                                     : x < 8 ? 128
+                                                                             : 255)});
+    auto picture = std::make_shared<Sprite>();
+    picture->width = kW;
+    picture->height = kH;
+    picture->pixels = pixels;
+    picture->pictureId = 0xC0FFEE;
+    struct Case {
+        float cx, cy, w, h;
+        Color color;
+        bool mirrored;
+    } cases[] = {
+        {100, 800, kW, kH, {1, 0.5f, 0.25f, 1}, false},   // tinted
+        {200, 800, kW, kH, {1, 1, 1, 0.5f}, false},       // faded
+        {300, 800, kW, kH, {1, 1, 1, 1}, true},           // mirrored
+        {150, 600, 70, 37, {1, 1, 1, 1}, false},          // stretched
+        {350, 600, 53, 29, {0.3f, 1, 0.6f, 0.7f}, true},  // all at once
+        {270, 400, 5, 3, {1, 1, 1, 1}, false},            // shrunk
+    };
+    tw.load([&](Scene& s) {
+        Object* c = canvas(s, "Canvas");
+        for (const Case& k : cases) {
+            Image* img = c->createChild("Picture")->addComponent<Image>();
+            auto& t = img->object()->rect();
+            t.anchorMin = t.anchorMax = {0, 0};
+            t.pivot = {0.5f, 0.5f};
+            t.anchoredPosition = {k.cx, k.cy};
+            t.sizeOffset = {k.w, k.h};
+            t.localScale = {k.mirrored ? -1.0f : 1.0f, 1, 1};
+            img->sprite = picture;
+            img->color = k.color;
+        }
+    });
+    draw();
+    EXPECT_GE(out.drawer().preparedCopies(), std::size(cases));
+
+    OffscreenRenderer reference{540, 960};
+    SDL_Renderer* r = reference.renderer();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(pixels->data(), kW, kH, 32, kW * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, src);
+    SDL_FreeSurface(src);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (const Case& k : cases) {
+        auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
+        SDL_SetTextureColorMod(tex, byte(k.color.r), byte(k.color.g), byte(k.color.b));
+        SDL_SetTextureAlphaMod(tex, byte(k.color.a));
+        const SDL_FRect dst{k.cx - k.w / 2, 960 - (k.cy + k.h / 2), k.w, k.h};
+        SDL_RenderCopyExF(r, tex, nullptr, &dst, 0, nullptr,
+                          k.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+    SDL_RenderPresent(r);
+    SDL_DestroyTexture(tex);
+    // Blending a prepared copy rounds a level apart from blending with the tint.
+    int off = 0, lit = 0;
+    std::string first;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            const SDL_Color a = out.pixel(x, y), b = reference.pixel(x, y);
+            lit += b.r + b.g + b.b > 0;
+            if (!near(a, b.r, b.g, b.b, 2) && off++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y);
+        }
+    EXPECT_GT(lit, 3000);
+    EXPECT_EQ(off, 0) << "first at " << first;
+}
+
 struct GuiUser : ComponentOf<GuiUser> {
     void onUpdate() override { Gui::button({300, 800, 200, 80}, "Go"); }
 };
