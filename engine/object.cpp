@@ -12,14 +12,8 @@ namespace engine {
 // ---- entity table ----------------------------------------------------------------------------
 
 namespace {
-struct EntitySlot {
-    Entity* ptr = nullptr;
-    std::uint32_t generation = 1;
-    bool alive = false;
-};
-std::vector<EntitySlot>& slots() {
-    static std::vector<EntitySlot> s;
-    return s;
+std::vector<detail::EntitySlot>& slots() {
+    return detail::entitySlots;
 }
 std::vector<std::uint32_t>& freeSlots() {
     static std::vector<std::uint32_t> f;
@@ -63,12 +57,6 @@ void Entity::invalidateHandles() {
 bool Entity::handlesValid() const {
     return slots()[id_ - 1].alive;
 }
-Entity* Entity::lookup(std::uint32_t id, std::uint32_t generation) {
-    auto& s = slots();
-    if (id == 0 || id > s.size()) return nullptr;
-    const auto& slot = s[id - 1];
-    return slot.alive && slot.generation == generation ? slot.ptr : nullptr;
-}
 
 // ---- component ---------------------------------------------------------------------------------
 
@@ -77,13 +65,10 @@ Component::Component(const Component& other)
 
 Component::~Component() = default;
 
-std::uint32_t Component::dynamicTypeIndex() const {
-    if (typeIndex_ == 0) {
-        static std::unordered_map<std::type_index, std::uint32_t> indexes;
-        const auto [it, added] =
-            indexes.emplace(std::type_index(typeid(*this)), indexes.size() + 1);
-        typeIndex_ = it->second;
-    }
+std::uint32_t Component::firstTypeIndex() const {
+    static std::unordered_map<std::type_index, std::uint32_t> indexes;
+    const auto [it, added] = indexes.emplace(std::type_index(typeid(*this)), indexes.size() + 1);
+    typeIndex_ = it->second;
     return typeIndex_;
 }
 
@@ -147,10 +132,6 @@ Object::~Object() = default;
 
 World& Object::world() const {
     return scene_->world();
-}
-
-Object* Object::child(size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
 }
 
 Object* Object::findChild(std::string_view name) const {
@@ -247,6 +228,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    markStructureChanged();
     raw->refreshLive();
 }
 
@@ -254,6 +236,7 @@ void Object::removeComponent(Component* c) {
     if (!c || c->destroyed_ || c->object_ != this) return;
     world().setListed(c, false);
     c->destroyed_ = true;
+    markStructureChanged();
     if (c->live_) {
         c->live_ = false;
         c->onDisable();

@@ -19,11 +19,31 @@
 namespace engine {
 
 class Scene;
+class Entity;
 class Object;
 class Component;
 class World;
 class Routine;
 class Scheduler;
+
+namespace detail {
+inline std::uint64_t structureVersion = 1;
+// Where each entity id points (index id - 1); handles are read through it every frame.
+struct EntitySlot {
+    Entity* ptr = nullptr;
+    std::uint32_t generation = 1;
+    bool alive = false;
+};
+inline std::vector<EntitySlot> entitySlots;  // constant-initialised: usable from any constructor
+}  // namespace detail
+// Changes whenever any object gains or loses a child, a parent or a component (one marked
+// destroyed counts): a memo of what a tree holds compares it to know it still holds.
+inline std::uint64_t structureVersion() {
+    return detail::structureVersion;
+}
+inline void markStructureChanged() {
+    ++detail::structureVersion;
+}
 
 // Base of everything a handle can point at. Every entity gets a fresh id, copies included.
 class Entity {
@@ -39,7 +59,12 @@ class Entity {
     void invalidateHandles();
     bool handlesValid() const;
 
-    static Entity* lookup(std::uint32_t id, std::uint32_t generation);
+    static Entity* lookup(std::uint32_t id, std::uint32_t generation) {
+        const auto& s = detail::entitySlots;
+        if (id == 0 || id > s.size()) return nullptr;
+        const auto& slot = s[id - 1];
+        return slot.alive && slot.generation == generation ? slot.ptr : nullptr;
+    }
 
   private:
     std::uint32_t id_;
@@ -121,7 +146,7 @@ class Component : public Entity {
     T* getComponent() const;
     // A small number naming the component's dynamic type, the same for every component of that
     // type (given on first use; never 0).
-    std::uint32_t dynamicTypeIndex() const;
+    std::uint32_t dynamicTypeIndex() const { return typeIndex_ ? typeIndex_ : firstTypeIndex(); }
 
     // Routines and scheduled calls owned by this component (see engine/routine.h).
     std::uint64_t startRoutine(Routine routine);
@@ -156,6 +181,7 @@ class Component : public Entity {
     friend class World;
     friend class Scheduler;
     void refreshLive();
+    std::uint32_t firstTypeIndex() const;
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -204,14 +230,19 @@ class Object : public Entity {
     Object& operator=(const Object&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        name_ = std::move(name);
+        markStructureChanged();  // lookups by name change with it
+    }
     Scene* scene() const { return scene_; }
     World& world() const;
 
     // Tree.
     Object* parent() const { return parent_; }
     size_t childCount() const { return children_.size(); }
-    Object* child(size_t index) const;  // null when out of range
+    Object* child(size_t index) const {  // null when out of range
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     // Direct child by name, inactive ones included.
     Object* findChild(std::string_view name) const;
     // A slash path below this object ("A/B/C"), inactive objects included.

@@ -556,6 +556,7 @@ bool Prefs::hasKey(std::string_view key) const {
 }
 
 void Prefs::markDirty(Map::value_type& node) {
+    changes_ = nextChange();
     if (node.second.dirtyIndex >= 0) return;
     node.second.dirtyIndex = static_cast<std::ptrdiff_t>(dirty_.size());
     dirty_.push_back(&node);
@@ -590,9 +591,16 @@ Prefs::Map::value_type& Prefs::setValue(std::string_view key, V&& value) {
 namespace {
 // Every store state that frees map nodes gets a number never used before, in any store.
 std::atomic<std::uint64_t> g_epochs{0};
+// The same for changes, so two stores never show the same number.
+std::atomic<std::uint64_t> g_changes{0};
 }  // namespace
 
+std::uint64_t Prefs::nextChange() {
+    return ++g_changes;
+}
+
 void Prefs::forgetNodes() {
+    changes_ = nextChange();
     epoch_ = ++g_epochs;
 }
 
@@ -629,6 +637,12 @@ int Prefs::getInt(const PrefKey& key, int def) const {
     return v ? *v : def;
 }
 
+double Prefs::getDouble(const PrefKey& key, double def) const {
+    const Map::value_type* n = cached(key);
+    const double* v = n ? std::get_if<double>(&n->second.value) : nullptr;
+    return v ? *v : def;
+}
+
 std::string Prefs::getString(const PrefKey& key, std::string_view def) const {
     if (const Map::value_type* n = cached(key))
         if (const std::string* v = std::get_if<std::string>(&n->second.value)) return *v;
@@ -641,6 +655,10 @@ bool Prefs::hasKey(const PrefKey& key) const {
 
 void Prefs::setInt(const PrefKey& key, int value) {
     setCached<int>(key, value);
+}
+
+void Prefs::setDouble(const PrefKey& key, double value) {
+    setCached<double>(key, value);
 }
 
 void Prefs::setString(const PrefKey& key, std::string_view value) {

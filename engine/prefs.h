@@ -68,13 +68,18 @@ class Prefs {
     bool hasKey(std::string_view key) const;
     // The same through a remembered key; a write of the value already stored changes nothing.
     int getInt(const PrefKey& key, int def = 0) const;
+    double getDouble(const PrefKey& key, double def = 0.0) const;
     std::string getString(const PrefKey& key, std::string_view def = {}) const;
     bool hasKey(const PrefKey& key) const;
     void setInt(const PrefKey& key, int value);
+    void setDouble(const PrefKey& key, double value);
     void setString(const PrefKey& key, std::string_view value);
     void deleteKey(std::string_view key);
     void deleteAll();
     size_t size() const { return values_.size(); }
+    // A number never shown before, in any store, after every write that changed a value, every
+    // key added and every deletion: a memo of stored values compares it to know they still hold.
+    std::uint64_t changes() const { return changes_; }
 
     // Writes the keys changed since the last save in one transaction. Returns false on failure.
     bool save();
@@ -103,6 +108,8 @@ class Prefs {
     // Map nodes were freed: remembered keys must look up again.
     void forgetNodes();
     std::uint64_t epoch_ = 0;
+    static std::uint64_t nextChange();
+    std::uint64_t changes_ = nextChange();
     Map values_;
     // Entries changed since the last save; map nodes keep their address across rehashing.
     std::vector<Map::value_type*> dirty_;

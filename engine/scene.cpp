@@ -12,6 +12,7 @@ Scene::~Scene() {
     kept_.clear();
     deadObjects_.clear();
     deadComponents_.clear();
+    markStructureChanged();
 }
 
 Object* Scene::createObject(std::string name, Object* parent) {
@@ -28,19 +29,32 @@ Object* Scene::createObject(std::string name, Object* parent) {
 }
 
 namespace {
-Object* findDeep(Object* o, std::string_view name) {
-    if (!o->activeSelf() || o->destroyed()) return nullptr;
-    if (o->name() == name) return o;
-    for (size_t i = 0; i < o->childCount(); ++i)
-        if (Object* hit = findDeep(o->child(i), name)) return hit;
-    return nullptr;
+void collectNamed(Object* o, std::string_view name, std::vector<Object*>& out) {
+    if (o->name() == name) out.push_back(o);
+    for (size_t i = 0; i < o->childCount(); ++i) collectNamed(o->child(i), name, out);
 }
 }  // namespace
 
+const std::vector<Object*>& Scene::objectsNamed(std::string_view name) const {
+    if (namedVersion_ != structureVersion()) {
+        named_.clear();
+        namedVersion_ = structureVersion();
+    }
+    auto it = named_.find(name);
+    if (it == named_.end()) {
+        std::vector<Object*> found;
+        for (auto* list : {&roots_, &kept_})
+            for (auto& r : *list) collectNamed(r.get(), name, found);
+        it = named_.emplace(std::string(name), std::move(found)).first;
+    }
+    return it->second;
+}
+
 Object* Scene::find(std::string_view name) const {
-    for (auto* list : {&roots_, &kept_})
-        for (auto& r : *list)
-            if (Object* hit = findDeep(r.get(), name)) return hit;
+    // A whole-tree walk per call was the cost of logging; the objects of a name are kept while
+    // the structure stays, and the first active one in tree order is the answer as before.
+    for (Object* o : objectsNamed(name))
+        if (o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -106,6 +120,7 @@ void Scene::destroyObject(Object* o) {
         for (auto& c : x->components_) c->invalidateHandles();
         x->invalidateHandles();
     }
+    markStructureChanged();  // the hooks above ran while components were still being marked
     if (owned) deadObjects_.push_back(std::move(owned));
 }
 

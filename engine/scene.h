@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object.h"
@@ -54,7 +55,7 @@ class Scene {
     bool contains(Object* o);  // o is in its sibling list
     void destroyObject(Object* o);
     void freeDestroyed();
-    void markTreeChanged() { treeVersion_++; }
+    void markTreeChanged() { markStructureChanged(); }
     std::unique_ptr<Object> copyTree(const Object& original, Object* parent, CloneMap& map);
 
     World& world_;
@@ -63,7 +64,15 @@ class Scene {
     std::vector<std::unique_ptr<Object>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     bool building_ = false;
-    std::uint64_t treeVersion_ = 1;
+    // Every object of a name asked for (inactive ones too), in search order, while the
+    // structure stays as it was.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, std::vector<Object*>, NameHash, std::equal_to<>> named_;
+    mutable std::uint64_t namedVersion_ = 0;
+    const std::vector<Object*>& objectsNamed(std::string_view name) const;
 };
 
 }  // namespace engine

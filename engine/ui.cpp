@@ -72,6 +72,16 @@ Frame frameOf(const Object& o) {
     return frameIn(o, spaceOf(o.parent()));
 }
 
+// An object's unscaled size with the arithmetic of frameIn (so positions come out the same),
+// leaving out its ancestors' positions and scales.
+Vec2 frameSize(const Object& o) {
+    const Vec2 parentSize = o.parent() ? frameSize(*o.parent()) : g_canvasSize;
+    if (isRootCanvas(o)) return parentSize;
+    const RectPlacement& r = o.rect();
+    Vec2 aMin = mul(r.anchorMin, parentSize), aMax = mul(r.anchorMax, parentSize);
+    return (aMax - aMin) + r.sizeOffset;
+}
+
 float safeDiv(float a, float b) {
     return b != 0 ? a / b : 0;
 }
@@ -101,10 +111,12 @@ void setWorldPosition(Object& o, Vec2 p) {
 }
 
 Vec2 localPosition(const Object& o) {
-    Space s = spaceOf(o.parent());
-    Frame f = frameIn(o, s);
-    if (!o.parent()) return f.pivotInParent;
-    return f.pivotInParent - mul(s.size, o.parent()->rect().pivot);
+    // Where the pivot lies in the parent depends on the parent's size only; tweens ask every frame.
+    const Object* parent = o.parent();
+    const Vec2 size = parent ? frameSize(*parent) : g_canvasSize;
+    Frame f = frameIn(o, {{0, 0}, {1, 1}, size});
+    if (!parent) return f.pivotInParent;
+    return f.pivotInParent - mul(size, parent->rect().pivot);
 }
 
 void setLocalPosition(Object& o, Vec2 p) {

@@ -84,7 +84,7 @@ void BoxManager::onUpdate() {
     if (data && data->audoMergeSecond > 0) {
         data->audoMergeSecond -= dt;
         if (engine::Text* t = autoMergeTime.get())
-            t->text = "AUTO " + NumberText::ToTimeString(data->audoMergeSecond);
+            t->text = "AUTO " + autoMergeLeft_.of(data->audoMergeSecond);
     } else if (engine::Text* t = autoMergeTime.get()) {
         show(t->object(), false);
     }

@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/rect_placement.h"
 #include "engine/ui.h"
+#include "game/board/NumberText.h"
 #include "game/board/SlotData.h"
 
 namespace Corvantis {
@@ -99,6 +100,7 @@ class BoxManager : public engine::ComponentOf<BoxManager> {
     // One rolled crate in a random free slot and a whole interval again.
     bool spawnOne();
     int levelNo() const;
+    NumberText::Time autoMergeLeft_;
 };
 
 }  // namespace Corvantis

@@ -30,7 +30,7 @@ enum KeyIndex {
 
 void GameData::setName(std::string name) {
     name_ = std::move(name);
-    for (int i = 0; i < kKeyCount; ++i) keys_[i] = key(kPrefixes[i]);
+    for (int i = 0; i < kKeyCount; ++i) keys_[i] = engine::PrefKey(key(kPrefixes[i]));
 }
 
 std::string GameData::key(std::string_view prefix) const {
@@ -41,7 +41,7 @@ std::string GameData::key(std::string_view prefix) const {
 
 int GameData::readInt(int index, int def) const {
     auto& prefs = engine::prefs();
-    const std::string& k = keys_[index];
+    const engine::PrefKey& k = keys_[index];
     // One lookup for a stored value; the sentinel sends only a missing key to the second.
     constexpr int kNone = std::numeric_limits<int>::min();
     const int v = prefs.getInt(k, kNone);
@@ -59,7 +59,7 @@ void GameData::writeInt(int index, int value) const {
 
 double GameData::playerCoins() const {
     auto& prefs = engine::prefs();
-    const std::string& k = keys_[kCoins];
+    const engine::PrefKey& k = keys_[kCoins];
     if (!prefs.hasKey(k)) {
         prefs.setDouble(k, _playerCoins);
         return _playerCoins;
@@ -67,8 +67,9 @@ double GameData::playerCoins() const {
     const double coins = prefs.getDouble(k, _playerCoins);
     if (std::isfinite(coins)) return coins;
     // Income added to an infinity or NaN would never count again.
-    engine::Console::warning("game data: the stored coins \"" + k + "\" are not a finite number (" +
-                             std::to_string(coins) + "); they read as 0");
+    engine::Console::warning("game data: the stored coins \"" + k.str() +
+                             "\" are not a finite number (" + std::to_string(coins) +
+                             "); they read as 0");
     prefs.setDouble(k, 0);
     return 0;
 }
@@ -126,7 +127,7 @@ void GameData::setPlayerLevelValue(int value) {
 }
 int GameData::maxGridSlots() const {
     auto& prefs = engine::prefs();
-    const std::string& k = keys_[kMaxGridSlots];
+    const engine::PrefKey& k = keys_[kMaxGridSlots];
     constexpr int kNone = std::numeric_limits<int>::min();
     const int v = prefs.getInt(k, kNone);
     if (v == kNone && !prefs.hasKey(k)) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs.h"
+
 namespace Corvantis {
 
 class GameData {
@@ -84,13 +86,14 @@ class GameData {
                                                      "playerMoreMysteryVideoCount"};
     static constexpr int kKeyCount = sizeof(kPrefixes) / sizeof(kPrefixes[0]);
     // The full key of entry i of kPrefixes.
-    const std::string& keyAt(int i) const { return keys_[i]; }
+    const std::string& keyAt(int i) const { return keys_[i].str(); }
 
   private:
     int readInt(int index, int def) const;
     void writeInt(int index, int value) const;
     std::string name_;
-    std::string keys_[kKeyCount];
+    // Remembered keys: the getters run every frame.
+    engine::PrefKey keys_[kKeyCount];
 };
 
 }  // namespace Corvantis

@@ -144,12 +144,51 @@ Slot* GridManager::GetRandomFreeSlot() {
     return freeSlots[static_cast<size_t>(r)].get();
 }
 
+bool GridManager::coinsMemoHolds() {
+    const CoinsMemo& m = coinsMemo_;
+    if (!m.taken || m.structure != engine::structureVersion() ||
+        m.storeChanges != engine::prefs().changes() || m.slots.size() != slots.size())
+        return false;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const CoinsMemo::Seen& seen = m.slots[i];
+        if (slots[i].get() != seen.slot || (seen.piece && seen.piece->unit != seen.unit))
+            return false;
+    }
+    return true;
+}
+
 float GridManager::CoinsPerSec() {
+    // A full board asks every frame. While no tree, no stored value and no piece's unit changed
+    // since the last sum, every slot's record already holds what type() would write and the sum
+    // stands.
+    if (coinsMemoHolds()) return coinsMemo_.sum + DragableUnit::itemDragedPerSecondReward;
+    coinsMemo_.slots.clear();
     float sum = 0;
-    for (auto& h : slots)
-        if (Slot* s = h.get())
-            if (s->type() == SlotType::Unit)
-                if (Unit* u = recordUnit(*s)) sum += u->perSecondReward();
+    // The multiplier is read once per game data, not once per unit: this runs every frame.
+    const GameData* multiplierOf = nullptr;
+    int multiplier = 1;
+    bool read = false;
+    for (auto& h : slots) {
+        Slot* s = h.get();
+        const DragableUnit* piece = nullptr;
+        if (s && s->type() == SlotType::Unit) {
+            piece = s->seenPiece();
+            if (Unit* u = recordUnit(*s)) {
+                if (!read || u->gameData != multiplierOf) {
+                    multiplierOf = u->gameData;
+                    multiplier = multiplierOf ? multiplierOf->playerCoinsMultiplier() : 1;
+                    read = true;
+                }
+                sum += u->perSecondReward(multiplier);
+            }
+        }
+        coinsMemo_.slots.push_back({s, piece, piece ? piece->unit : nullptr});
+    }
+    CoinsMemo& m = coinsMemo_;
+    m.taken = true;
+    m.structure = engine::structureVersion();
+    m.storeChanges = engine::prefs().changes();
+    m.sum = sum;
     // A held piece keeps earning, so it keeps counting.
     return sum + DragableUnit::itemDragedPerSecondReward;
 }

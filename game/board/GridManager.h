@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/prefs.h"
 #include "engine/rect_placement.h"
 #include "engine/routine.h"
 #include "game/board/Slot.h"
@@ -12,6 +13,7 @@
 
 namespace Corvantis {
 
+class DragableUnit;
 class Unit;
 
 class GridManager : public engine::ComponentOf<GridManager> {
@@ -63,6 +65,28 @@ class GridManager : public engine::ComponentOf<GridManager> {
     engine::Routine NewLandParticlesRoutine(engine::Handle<Slot> newSlot);
     // The first maxGridSlots of gridSlots, as far as the list reaches.
     int slotsInUse() const;
+
+    // The last coins-per-second sum and what it was taken from; a copy starts without one.
+    struct CoinsMemo {
+        CoinsMemo() = default;
+        CoinsMemo(const CoinsMemo&) {}
+        CoinsMemo& operator=(const CoinsMemo&) {
+            taken = false;
+            return *this;
+        }
+        struct Seen {
+            const Slot* slot;
+            const DragableUnit* piece;
+            const Unit* unit;  // the piece's unit then
+        };
+        bool taken = false;
+        std::uint64_t structure = 0;
+        std::uint64_t storeChanges = 0;  // of the current store
+        std::vector<Seen> slots;
+        float sum = 0;
+    };
+    CoinsMemo coinsMemo_;
+    bool coinsMemoHolds();
 };
 
 }  // namespace Corvantis

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <fmt/format.h>
@@ -86,13 +87,42 @@ std::string NumberText::ToShortHandString(float currency) {
     return (IsInt(quotient) ? intText(quotient) : fixed2(quotient)) + suffix;
 }
 
-std::string NumberText::ToTimeString(double seconds) {
+std::int64_t NumberText::secondOfDay(double seconds) {
     // Durations are rounded to the millisecond before the components are taken.
-    if (!(seconds >= 0)) return "00:00:00";
+    if (!(seconds >= 0)) return 0;
     double ms = std::floor(seconds * 1000.0 + 0.5);
-    if (!std::isfinite(ms)) return "00:00:00";
-    auto dayMs = static_cast<std::int64_t>(std::fmod(ms, 86400000.0));
-    return fmt::format("{:02}:{:02}:{:02}", dayMs / 3600000, dayMs / 60000 % 60, dayMs / 1000 % 60);
+    if (!std::isfinite(ms)) return 0;
+    return static_cast<std::int64_t>(std::fmod(ms, 86400000.0)) / 1000;
+}
+
+namespace {
+std::string clockText(std::int64_t s) {
+    return fmt::format("{:02}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
+}
+}  // namespace
+
+std::string NumberText::ToTimeString(double seconds) {
+    return clockText(secondOfDay(seconds));
+}
+
+const std::string& NumberText::ShortHand::of(float currency) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &currency, sizeof bits);
+    if (!has_ || bits != bits_) {
+        text_ = ToShortHandString(currency);
+        bits_ = bits;
+        has_ = true;
+    }
+    return text_;
+}
+
+const std::string& NumberText::Time::of(double seconds) {
+    const std::int64_t s = secondOfDay(seconds);
+    if (s != shown_) {
+        text_ = clockText(s);
+        shown_ = s;
+    }
+    return text_;
 }
 
 }  // namespace Corvantis

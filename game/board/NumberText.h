@@ -1,5 +1,6 @@
 #pragma once
 // Short texts for money amounts and countdowns, as every coin display, price and timer shows them.
+#include <cstdint>
 #include <string>
 
 namespace Corvantis {
@@ -24,6 +25,30 @@ class NumberText {
     // True when the value rounded down to a 32-bit integer and back equals it; false for values
     // that are not finite or lie outside the 32-bit range.
     static bool IsInt(float val);
+
+    // A label shown every frame keeps its last text and formats again only when what it shows
+    // changes.
+    class ShortHand {
+      public:
+        const std::string& of(float currency);
+
+      private:
+        bool has_ = false;
+        std::uint32_t bits_ = 0;  // the amount's bits: NaN and -0 are told apart like the text
+        std::string text_;
+    };
+    class Time {
+      public:
+        const std::string& of(double seconds);
+
+      private:
+        std::int64_t shown_ = -1;  // the whole second of the day shown
+        std::string text_;
+    };
+
+  private:
+    // The whole second of the day ToTimeString shows (0 for the "00:00:00" cases).
+    static std::int64_t secondOfDay(double seconds);
 };
 
 }  // namespace Corvantis

@@ -18,12 +18,28 @@ SlotType Slot::type() {
         if (slotData) slotData->setType(SlotType::Empty);
         return SlotType::Empty;
     }
-    if (it->getComponentInParent<Box>()) {
+    // A crate's component sits on the item itself (slots never stand inside a crate). This runs
+    // for every slot every frame: the item's components are looked through again only after
+    // some tree changed.
+    if (seen_.version != engine::structureVersion()) {
+        seen_.box = false;
+        seen_.piece = nullptr;
+        for (const auto& c : it->components()) {
+            if (c->destroyed()) continue;
+            if (engine::componentAs<Box>(c.get())) {
+                seen_.box = true;
+                break;
+            }
+            if (!seen_.piece) seen_.piece = engine::componentAs<DragableUnit>(c.get());
+        }
+        seen_.version = engine::structureVersion();
+    }
+    DragableUnit* piece = seen_.piece;
+    if (seen_.box) {
         if (slotData) slotData->setType(SlotType::Box);
         return SlotType::Box;
     }
     if (slotData) {
-        auto* piece = it->getComponent<DragableUnit>();
         slotData->setType(SlotType::Unit);
         slotData->setUnit(piece ? piece->unit : nullptr);
     }
@@ -43,7 +59,7 @@ void Slot::SaveData() {
     if (!slotData) return;
     switch (kind) {
         case SlotType::Box: {
-            Box* box = item()->getComponentInParent<Box>();
+            Box* box = item()->getComponent<Box>();
             slotData->setBoxType(box->boxType);
             slotData->setBoxLevel(box->boxlevel);
             // The crate's own unit goes with it, or a swap would leave the unit of whatever stood

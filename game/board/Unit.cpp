@@ -48,6 +48,10 @@ float Unit::perSecondReward() const {
     return rewardCoins() / rewardTime;
 }
 
+float Unit::perSecondReward(int multiplier) const {
+    return rewardMoney * static_cast<float>(multiplier) / rewardTime;
+}
+
 void Unit::BuyUnit() {
     // Multiply first, then divide, each rounded to single precision.
     float p = price() * 5180.0f;

@@ -32,6 +32,8 @@ class Unit {
     // The reward before and after the coin multiplier, which is read afresh on every call.
     float rewardCoins() const;
     float perSecondReward() const;
+    // The same with the coins multiplier already read (a sum over the board reads it once).
+    float perSecondReward(int multiplier) const;
     // Raises the stored price after a purchase by 5180/4500, compounding.
     void BuyUnit();
     // Locks the unit unless it is the first one.

@@ -16,11 +16,11 @@ void PlayerCoinsDisplay::onUpdate() {
     if (!text) return;
     GameData* data = DataProvider::data();
     if (display == CoinsDisplayMode::totalCoins) {
-        if (data) text->text = NumberText::ToShortHandString(data->playerCoins());
+        if (data) text->text = shown_.of(static_cast<float>(data->playerCoins()));
         return;
     }
     GridManager* grid = GridManager::instance.get();
-    text->text = NumberText::ToShortHandString(grid ? grid->CoinsPerSec() : 0.0f);
+    text->text = shown_.of(grid ? grid->CoinsPerSec() : 0.0f);
     text->color = data && data->playerCoinsMultiplier() >= 2 ? kDoubled : kNormal;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/board/NumberText.h"
 
 namespace Corvantis {
 
@@ -21,6 +22,9 @@ class PlayerCoinsDisplay : public engine::ComponentOf<PlayerCoinsDisplay> {
     void onStart() override;
     void onUpdate() override;
     void remapReferences(const engine::CloneMap& m) override { m.remap(coinsText); }
+
+  private:
+    NumberText::ShortHand shown_;
 };
 
 }  // namespace Corvantis

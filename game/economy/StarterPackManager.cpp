@@ -50,7 +50,7 @@ void StarterPackManager::UpdateStarterPack() {
 void StarterPackManager::onUpdate() {
     if (!starterPackAvailable || StarterPackBought()) return;
     remainingSeconds -= engine::Time::deltaTime();
-    const std::string left = NumberText::ToTimeString(remainingSeconds);
+    const std::string& left = timeLeft_.of(remainingSeconds);
     if (engine::Text* t = timeText.get()) t->text = left;
     if (engine::Text* t = timeText2.get()) t->text = left;
     if (remainingSeconds <= 0) {

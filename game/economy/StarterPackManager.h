@@ -6,6 +6,7 @@
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/board/NumberText.h"
 
 namespace Corvantis {
 
@@ -41,6 +42,9 @@ class StarterPackManager : public engine::ComponentOf<StarterPackManager> {
         m.remap(timeText2);
         m.remap(starterPackButton);
     }
+
+  private:
+    NumberText::Time timeLeft_;
 };
 
 }  // namespace Corvantis

@@ -94,6 +94,39 @@ TEST(SceneQueries, FindChildrenPathsAndComponents) {
     EXPECT_EQ(c->getComponentInParent<Probe>(), nullptr);
 }
 
+// Lookups by name are remembered between changes: each change to what a lookup would see shows
+// in the next one.
+TEST(SceneQueries, FindByNameFollowsEveryChange) {
+    TestWorld tw;
+    tw.load([](Scene& s) {
+        Object* a = s.createObject("A");
+        Object* first = a->createChild("Twin");
+        first->setActive(false);
+        a->createChild("Twin")->createChild("Inner");
+    });
+    Scene& s = tw.scene();
+    Object* a = s.find("A");
+    Object* first = a->child(0);
+    Object* second = a->child(1);
+    EXPECT_EQ(s.find("Twin"), second) << "the first active one";
+    first->setActive(true);
+    EXPECT_EQ(s.find("Twin"), first) << "activation shows without any structure change";
+    a->setActive(false);
+    EXPECT_EQ(s.find("Inner"), nullptr) << "an inactive ancestor hides it";
+    a->setActive(true);
+    first->setName("Renamed");
+    EXPECT_EQ(s.find("Twin"), second);
+    EXPECT_EQ(s.find("Renamed"), first);
+    second->setSiblingIndex(0);
+    first->setName("Twin");
+    EXPECT_EQ(s.find("Twin"), second) << "tree order after a move";
+    second->destroy();
+    EXPECT_EQ(s.find("Twin"), first) << "a destroyed object leaves at once";
+    EXPECT_EQ(s.find("Inner"), nullptr);
+    a->createChild("Inner");
+    EXPECT_NE(s.find("Inner"), nullptr) << "a new object is found";
+}
+
 TEST(SceneQueries, MessagesReachOnlyComponentsWithTheOperation) {
     TestWorld tw;
     Greeter* g = nullptr;

@@ -178,6 +178,46 @@ TEST(GridQueries, CoinsPerSecSumsTheUnitsAndTheHeldPiece) {
     EXPECT_EQ(g.prefs().getInt(g.slotData(5).typeKey()), 0);
 }
 
+// The sum is kept between frames; each kind of change between two asks shows in the next one.
+TEST(GridQueries, CoinsPerSecFollowsEveryChangeBetweenTwoAsks) {
+    GameFixture g;
+    g.load();
+    fill(g, {0, 3, 7});
+    auto sumOf = [&](std::initializer_list<int> ids) {
+        float sum = 0;
+        for (int id : ids) sum += g.unit(id)->perSecondReward();
+        return sum;
+    };
+    ASSERT_FLOAT_EQ(g.grid().CoinsPerSec(), sumOf({0, 3, 7}));
+    EXPECT_FLOAT_EQ(g.grid().CoinsPerSec(), sumOf({0, 3, 7})) << "asked again, nothing changed";
+
+    // A piece given another unit, with no record written.
+    g.slot(1)->item()->getComponent<DragableUnit>()->unit = g.unit(5);
+    EXPECT_FLOAT_EQ(g.grid().CoinsPerSec(), sumOf({0, 5, 7}));
+    EXPECT_EQ(g.prefs().getInt(g.slotData(1).unitKey()), 5) << "and the record follows the piece";
+
+    // A unit placed, a piece destroyed, a crate component added to a piece.
+    g.placeUnit(4, 2);
+    EXPECT_FLOAT_EQ(g.grid().CoinsPerSec(), sumOf({0, 5, 7, 2}));
+    g.slot(0)->item()->destroy();
+    g.tw.step();
+    EXPECT_FLOAT_EQ(g.grid().CoinsPerSec(), sumOf({5, 7, 2}));
+    g.slot(2)->item()->addComponent<Box>();
+    EXPECT_FLOAT_EQ(g.grid().CoinsPerSec(), sumOf({5, 2}));
+    EXPECT_EQ(g.prefs().getInt(g.slotData(2).typeKey()), 2);
+
+    // Stored values: the multiplier, and a wipe of every key, after which the records are
+    // written again.
+    const float base = sumOf({5, 2});
+    g.gameData().setPlayerCoinsMultiplier(3);
+    EXPECT_FLOAT_EQ(g.grid().CoinsPerSec(), 3 * base);
+    g.prefs().deleteAll();
+    EXPECT_FLOAT_EQ(g.grid().CoinsPerSec(), base);
+    EXPECT_EQ(g.prefs().getInt(g.slotData(1).typeKey(), -1), 1);
+    EXPECT_EQ(g.prefs().getInt(g.slotData(1).unitKey(), -1), 5);
+    EXPECT_EQ(g.prefs().getInt(g.slotData(0).typeKey(), -1), 0);
+}
+
 TEST(GridQueries, CrateCountReadsTheRecordedCrateKind) {
     GameFixture g;
     g.load();

@@ -102,6 +102,17 @@ TEST(NumberTextTime, ClockOfTheDay) {
         EXPECT_EQ(NumberText::ToTimeString(seconds), text) << seconds;
 }
 
+// Labels shown every frame keep their text; what they show is always the formatted value.
+TEST(NumberTextLabels, KeptTextsAreTheFormattedOnesThroughASequence) {
+    NumberText::ShortHand money;
+    for (float v : {0.0f, 0.0f, -0.0f, 1500.0f, 1500.0f, 1500.5f, kNaN, kNaN, kInf, -kInf, 2.5f})
+        EXPECT_EQ(money.of(v), NumberText::ToShortHandString(v)) << v;
+    NumberText::Time clock;
+    for (double s : {5.7, 5.7, 5.9, 5.9996, 6.2, -1.0, 0.0, 90061.0, 90061.4, std::nan(""), 3599.0,
+                     HUGE_VAL, 86400.0})
+        EXPECT_EQ(clock.of(s), NumberText::ToTimeString(s)) << s;
+}
+
 TEST(NumberTextTime, HugeDurationsStayAClock) {
     const std::regex clock("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]");
     for (double seconds : {1e15, 9.3e11, 1e300})
