@@ -7,9 +7,10 @@
 //   - the same scene with its hooks doing nothing: the same tree with the same activation, each
 //     component replaced by one without hooks that asks for updates when the original does. The
 //     difference is the game's own work; what remains is the engine's.
-// Each ten-minute run times every frame (the automatic-merge frames included) and gives the
-// median, the 99th percentile and the worst frame; the runs alternate between the two scenes
-// over several rounds (--rounds=N, default 5) and the medians over the rounds are printed.
+// Each ten-minute run times every frame (the automatic-merge frames included) after one untimed
+// frame that warms the caches the other scene used, and gives the median, the 99th percentile
+// and the worst frame; the runs alternate between the two scenes over several rounds
+// (--rounds=N, default 5) and the medians over the rounds are printed.
 //
 //   bench_frame_bench [--rounds=N]
 //   bench_frame_bench --write-save DIR   writes the full-board save to DIR/prefs.sqlite
@@ -145,6 +146,9 @@ long involuntarySwitches() {
 
 RunStats tenMinutes(engine::World& world) {
     world.makeCurrent();
+    // The other scene has just run for ten minutes and left the caches cold; a game never
+    // switches worlds, so one frame runs untimed first.
+    world.step(kFrame);
     std::vector<double> us(kRunFrames), cpu(kRunFrames);
     std::vector<char> preempted(kRunFrames);
     for (int i = 0; i < kRunFrames; ++i) {
