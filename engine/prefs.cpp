@@ -556,7 +556,7 @@ bool Prefs::hasKey(std::string_view key) const {
 }
 
 void Prefs::markDirty(Map::value_type& node) {
-    changes_ = nextChange();
+    ++changes_;
     if (node.second.dirtyIndex >= 0) return;
     node.second.dirtyIndex = static_cast<std::ptrdiff_t>(dirty_.size());
     dirty_.push_back(&node);
@@ -591,16 +591,15 @@ Prefs::Map::value_type& Prefs::setValue(std::string_view key, V&& value) {
 namespace {
 // Every store state that frees map nodes gets a number never used before, in any store.
 std::atomic<std::uint64_t> g_epochs{0};
-// The same for changes, so two stores never show the same number.
-std::atomic<std::uint64_t> g_changes{0};
+std::atomic<std::uint64_t> g_stores{0};
 }  // namespace
 
-std::uint64_t Prefs::nextChange() {
-    return ++g_changes;
+std::uint64_t Prefs::nextStoreId() {
+    return ++g_stores;
 }
 
 void Prefs::forgetNodes() {
-    changes_ = nextChange();
+    ++changes_;
     epoch_ = ++g_epochs;
 }
 

@@ -77,9 +77,14 @@ class Prefs {
     void deleteKey(std::string_view key);
     void deleteAll();
     size_t size() const { return values_.size(); }
-    // A number never shown before, in any store, after every write that changed a value, every
-    // key added and every deletion: a memo of stored values compares it to know they still hold.
-    std::uint64_t changes() const { return changes_; }
+    // What a memo of stored values compares to know they still hold: the store (a number no
+    // other store ever has) and its count of writes that changed a value, keys added and
+    // deletions.
+    struct Changes {
+        std::uint64_t store = 0, count = 0;
+        bool operator==(const Changes&) const = default;
+    };
+    Changes changes() const { return {storeId_, changes_}; }
 
     // Writes the keys changed since the last save in one transaction. Returns false on failure.
     bool save();
@@ -108,8 +113,9 @@ class Prefs {
     // Map nodes were freed: remembered keys must look up again.
     void forgetNodes();
     std::uint64_t epoch_ = 0;
-    static std::uint64_t nextChange();
-    std::uint64_t changes_ = nextChange();
+    static std::uint64_t nextStoreId();
+    std::uint64_t storeId_ = nextStoreId();
+    std::uint64_t changes_ = 0;
     Map values_;
     // Entries changed since the last save; map nodes keep their address across rehashing.
     std::vector<Map::value_type*> dirty_;

@@ -81,7 +81,7 @@ class GridManager : public engine::ComponentOf<GridManager> {
         };
         bool taken = false;
         std::uint64_t structure = 0;
-        std::uint64_t storeChanges = 0;  // of the current store
+        engine::Prefs::Changes storeChanges;  // of the current store
         std::vector<Seen> slots;
         float sum = 0;
     };

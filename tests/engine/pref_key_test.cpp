@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -117,4 +118,29 @@ TEST(PrefKeys, OneKeyServesTwoStores) {
     b.deleteAll();
     EXPECT_EQ(a.getInt(key), 1);
     EXPECT_FALSE(b.hasKey(key));
+}
+
+// What a memo of stored values compares: it moves with every change, never with a write of the
+// value already stored, and no two stores show the same.
+TEST(PrefChanges, MoveWithEveryChangeAndDifferBetweenStores) {
+    Prefs p;
+    PrefKey k("slotTypeSlot_0");
+    auto moved = [&](const std::function<void()>& change) {
+        const Prefs::Changes before = p.changes();
+        change();
+        return p.changes() != before;
+    };
+    EXPECT_TRUE(moved([&] { p.setInt(k, 1); })) << "a new key";
+    EXPECT_FALSE(moved([&] { p.setInt(k, 1); })) << "the stored value again";
+    EXPECT_TRUE(moved([&] { p.setInt(k, 2); }));
+    EXPECT_TRUE(moved([&] { p.setDouble("coins", 5); }));
+    EXPECT_FALSE(moved([&] { p.setDouble("coins", 5); }));
+    EXPECT_TRUE(moved([&] { p.setString(k, "2"); })) << "another kind";
+    EXPECT_TRUE(moved([&] { p.deleteKey("coins"); }));
+    EXPECT_FALSE(moved([&] { p.deleteKey("coins"); })) << "nothing to delete";
+    EXPECT_TRUE(moved([&] { p.deleteAll(); }));
+    EXPECT_FALSE(moved([&] { (void)p.getInt(k, 7); })) << "reads";
+    Prefs other;
+    EXPECT_NE(other.changes(), Prefs().changes());
+    EXPECT_NE(other.changes(), p.changes());
 }
