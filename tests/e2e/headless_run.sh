@@ -122,7 +122,21 @@ cp -a "$save" "$crash"
 slot_records=$(sql "$crash" "SELECT count(*) FROM prefs WHERE key LIKE 'slotType%'")
 "$bin" --headless --seconds 100000000 --data-dir "$crash" --seed 7 >"$work/kill.out" 2>"$work/kill.err" &
 bg_pid=$!
-sleep 7
+# Killed once the file has changed twice (two autosaves); its modification time is read without
+# opening the save, so nothing else touches it before the kill.
+mtime() { stat -c %.9Y "$crash/prefs.sqlite"; }
+seen=$(mtime)
+saves=0
+end=$((SECONDS + 120))
+while [ "$saves" -lt 2 ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$bg_pid" 2>/dev/null; do
+    sleep 0.1
+    at=$(mtime)
+    if [ "$at" != "$seen" ]; then
+        saves=$((saves + 1))
+        seen=$at
+    fi
+done
+[ "$saves" -ge 2 ] || echo "note: only $saves autosaves seen before the kill"
 if ! kill -0 "$bg_pid" 2>/dev/null; then
     rc=0
     wait "$bg_pid" || rc=$?
