@@ -117,6 +117,14 @@ struct SdlDrawer::Piece {
     }
 };
 
+struct SdlDrawer::Op {
+    Piece piece;        // its turns held in opTurns_
+    float amount = -1;  // a clockwise pie of this much (a radial fill); else a plain piece
+    bool clipped = false;
+    SDL_Rect clip{}, bounds{};
+    std::uint32_t turnsAt = 0, turnsCount = 0;
+};
+
 void SdlDrawer::mix(const void* data, size_t n) {
     const auto* b = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) hash_ = (hash_ ^ b[i]) * 1099511628211ull;  // FNV-1a
@@ -604,37 +612,83 @@ void SdlDrawer::drawPiece(const Piece& p) {
 void SdlDrawer::drawPieceAsIs(const Piece& p) {
     if (!finiteRect(p.rect) || p.color.a == 0) return;
     ++drawn_;
-    if (hashing_) {
-        hash_ = kSignatureSeed;
-        mixPiece(p);
-    }
-    const bool turned = p.turns && !p.turns->empty();
-    SDL_FRect dst{};
-    SDL_Rect src{};
-    if (!turned) {
-        const Vec2 tl = canvasToTarget({p.rect.x, p.rect.y + p.rect.height}, target_, canvas_);
-        const Vec2 br = canvasToTarget({p.rect.x + p.rect.width, p.rect.y}, target_, canvas_);
-        dst = {tl.x, tl.y, br.x - tl.x, br.y - tl.y};
-        if (p.wholePixels)
-            dst = {std::round(tl.x), std::round(tl.y), std::round(br.x) - std::round(tl.x),
-                   std::round(br.y) - std::round(tl.y)};
-        src = {static_cast<int>(std::lround(p.u0 * p.texW)),
-               static_cast<int>(std::lround(p.v0 * p.texH)),
-               std::max(1, static_cast<int>(std::lround((p.u1 - p.u0) * p.texW))),
-               std::max(1, static_cast<int>(std::lround((p.v1 - p.v0) * p.texH)))};
-    }
-    // A scaled copy cut by a clip lands a pixel apart from an uncut one, so a region touching it
-    // takes it in whole. A plain copy on whole pixels, each axis either 1:1 or stretched from a
-    // single texel, comes out the same however it is cut: the parts of rounded shapes, painted
-    // pictures and texts need not drag a whole panel into every redraw.
+    hash_ = kSignatureSeed;
+    mixPiece(p);
+    record(p, -1, p.texture != nullptr && !clipSafe(p));
+}
+
+SdlDrawer::Placement SdlDrawer::place(const Piece& p) const {
+    Placement at;
+    const Vec2 tl = canvasToTarget({p.rect.x, p.rect.y + p.rect.height}, target_, canvas_);
+    const Vec2 br = canvasToTarget({p.rect.x + p.rect.width, p.rect.y}, target_, canvas_);
+    at.dst = {tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+    if (p.wholePixels)
+        at.dst = {std::round(tl.x), std::round(tl.y), std::round(br.x) - std::round(tl.x),
+                  std::round(br.y) - std::round(tl.y)};
+    at.src = {static_cast<int>(std::lround(p.u0 * p.texW)),
+              static_cast<int>(std::lround(p.v0 * p.texH)),
+              std::max(1, static_cast<int>(std::lround((p.u1 - p.u0) * p.texW))),
+              std::max(1, static_cast<int>(std::lround((p.v1 - p.v0) * p.texH)))};
+    return at;
+}
+
+// A scaled copy cut by a clip lands a pixel apart from an uncut one, so a region touching it
+// takes it in whole. A plain copy on whole pixels, each axis either 1:1 or stretched from a
+// single texel, comes out the same however it is cut: the parts of rounded shapes, painted
+// pictures and texts need not drag a whole panel into every redraw. So does every copy the
+// software renderer draws from a prepared one.
+bool SdlDrawer::clipSafe(const Piece& p) const {
+    if (p.turns && !p.turns->empty()) return false;
+    if (software_ && p.texture && sources_.count(p.texture)) return true;
+    if (!p.wholePixels || p.flipX || p.flipY) return false;
+    const Placement at = place(p);
     auto axisSafe = [](int texels, float px) {
         return texels == 1 || std::fabs(texels - px) < 0.01f;
     };
-    const bool clipSafe = !turned && ((software_ && p.texture && sources_.count(p.texture)) ||
-                                      (p.wholePixels && !p.flipX && !p.flipY &&
-                                       axisSafe(src.w, dst.w) && axisSafe(src.h, dst.h)));
-    if (!recordPiece(pieceBounds(p), p.texture != nullptr && !clipSafe)) return;
+    return axisSafe(at.src.w, at.dst.w) && axisSafe(at.src.h, at.dst.h);
+}
+
+void SdlDrawer::record(const Piece& p, float amount, bool whole) {
+    const SDL_Rect bounds = pieceBounds(p);
+    SDL_Rect shown = bounds;
+    if (recordClipped_) {
+        mix(&recordClip_, sizeof recordClip_);
+        if (!SDL_IntersectRect(&bounds, &recordClip_, &shown)) shown = {0, 0, 0, 0};
+    }
+    std::uint64_t key = mixSignature(kSignatureSeed, &drawing_, sizeof drawing_);
+    key = mixSignature(key, &pieceIndex_, sizeof pieceIndex_);
+    ++pieceIndex_;
+    damage_.add(key, hash_, shown, whole);
+    Op& op = ops_.emplace_back();
+    op.piece = p;
+    op.piece.turns = nullptr;
+    op.amount = amount;
+    op.clipped = recordClipped_;
+    op.clip = recordClip_;
+    op.bounds = bounds;
+    op.turnsAt = static_cast<std::uint32_t>(opTurns_.size());
+    if (p.turns)
+        for (const Turn& t : *p.turns)
+            opTurns_.insert(opTurns_.end(), {t.pivot.x, t.pivot.y, t.radians});
+    op.turnsCount = static_cast<std::uint32_t>((opTurns_.size() - op.turnsAt) / 3);
+}
+
+void SdlDrawer::execute(const Op& op) {
+    Piece p = op.piece;
+    std::vector<Turn> turns;
+    for (std::uint32_t i = 0; i < op.turnsCount; ++i) {
+        const float* t = &opTurns_[op.turnsAt + 3 * i];
+        turns.push_back({{t[0], t[1]}, t[2]});
+    }
+    if (!turns.empty()) p.turns = &turns;
+    if (op.amount >= 0) return radialNow(p, op.amount);
+    pieceNow(p);
+}
+
+void SdlDrawer::pieceNow(const Piece& p) {
+    const bool turned = p.turns && !p.turns->empty();
     if (!turned) {
+        const auto [dst, src] = place(p);
         if (!p.texture) {
             // Opaque fills skip blending, which the software renderer pays for per pixel.
             SDL_SetRenderDrawBlendMode(renderer_,
@@ -652,7 +706,7 @@ void SdlDrawer::drawPieceAsIs(const Piece& p) {
             SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                         static_cast<int>(dst.h)};
             SDL_Rect from = src;
-            if (clipSafe && region_) {
+            if (region_ && clipSafe(p)) {
                 // Cut here rather than by the renderer, which rounds a stretched texel away.
                 SDL_Rect cut;
                 if (!SDL_IntersectRect(&at, region_, &cut)) return;
@@ -692,12 +746,13 @@ void SdlDrawer::drawRadial(const Piece& in, float amount) {
     applyLook(p);
     if (!finiteRect(p.rect) || p.color.a == 0 || amount <= 0) return;
     ++drawn_;
-    if (hashing_) {
-        hash_ = kSignatureSeed;
-        mixPiece(p);
-        mix(&amount, sizeof amount);
-    }
-    if (!recordPiece(pieceBounds(p), p.texture != nullptr)) return;
+    hash_ = kSignatureSeed;
+    mixPiece(p);
+    mix(&amount, sizeof amount);
+    record(p, amount, p.texture != nullptr);
+}
+
+void SdlDrawer::radialNow(const Piece& p, float amount) {
     const Rect& r = p.rect;
     const Vec2 c = r.center();
     const int segments = std::max(2, static_cast<int>(std::ceil(64 * amount)));
@@ -738,16 +793,8 @@ bool SdlDrawer::applyClip(const Object& o) {
                      static_cast<int>(std::ceil(br.x) - std::floor(tl.x)),
                      static_cast<int>(std::ceil(br.y) - std::floor(tl.y))};
     if (r.w <= 0 || r.h <= 0) return false;
-    if (hashing_) {
-        recordClipped_ = true;
-        recordClip_ = r;
-    } else if (region_) {
-        SDL_Rect in;
-        if (!SDL_IntersectRect(&r, region_, &in)) return false;
-        SDL_RenderSetClipRect(renderer_, &in);
-    } else {
-        SDL_RenderSetClipRect(renderer_, &r);
-    }
+    recordClipped_ = true;
+    recordClip_ = r;
     return true;
 }
 
@@ -1016,7 +1063,9 @@ void SdlDrawer::evictStale() {
 void SdlDrawer::draw(World& world) {
     ++frame_;
     PixelTarget pixels(*this);
+    damage_.begin();
     walk(world);
+    replay(nullptr);
     damage_.reset();
     evictStale();
 }
@@ -1024,12 +1073,10 @@ void SdlDrawer::draw(World& world) {
 bool SdlDrawer::drawIfChanged(World& world) {
     ++frame_;
     PixelTarget pixels(*this);
-    // A walk that only records what it would draw; what differs from the last frame is drawn
+    // One walk records what the frame draws; only what differs from the last frame is drawn
     // again, which spares the renderer filling every pixel of a mostly still screen.
-    hashing_ = true;
     damage_.begin();
     walk(world);
-    hashing_ = false;
     if (frameHash_ != frameSignature_) {
         frameSignature_ = frameHash_;
         damage_.reset();
@@ -1037,32 +1084,11 @@ bool SdlDrawer::drawIfChanged(World& world) {
     const SDL_Rect whole{0, 0, static_cast<int>(std::lround(target_.x)),
                          static_cast<int>(std::lround(target_.y))};
     const std::vector<SDL_Rect>& regions = damage_.finish(whole);
-    if (!regions.empty() && !keepsPixels_) walk(world);
-    if (!regions.empty() && keepsPixels_) {
-        for (const SDL_Rect& r : regions) {
-            region_ = &r;
-            walk(world);
-        }
-        region_ = nullptr;
-    }
+    if (!regions.empty() && !keepsPixels_) replay(nullptr);
+    if (!regions.empty() && keepsPixels_)
+        for (const SDL_Rect& r : regions) replay(&r);
     evictStale();
     return !regions.empty();
-}
-
-bool SdlDrawer::recordPiece(const SDL_Rect& bounds, bool whole) {
-    if (hashing_) {
-        SDL_Rect shown = bounds;
-        if (recordClipped_) {
-            mix(&recordClip_, sizeof recordClip_);
-            if (!SDL_IntersectRect(&bounds, &recordClip_, &shown)) shown = {0, 0, 0, 0};
-        }
-        std::uint64_t key = mixSignature(kSignatureSeed, &drawing_, sizeof drawing_);
-        key = mixSignature(key, &pieceIndex_, sizeof pieceIndex_);
-        ++pieceIndex_;
-        damage_.add(key, hash_, shown, whole);
-        return false;
-    }
-    return !region_ || SDL_HasIntersection(&bounds, region_);
 }
 
 SDL_Rect SdlDrawer::pieceBounds(const Piece& p) const {
@@ -1084,33 +1110,19 @@ SDL_Rect SdlDrawer::pieceBounds(const Piece& p) const {
 }
 
 void SdlDrawer::clearClip() {
-    if (hashing_)
-        recordClipped_ = false;
-    else
-        SDL_RenderSetClipRect(renderer_, region_);
+    recordClipped_ = false;
 }
 
-void SdlDrawer::walk(World& world) {
-    drawn_ = 0;
-    target_ = pixelTarget_.x > 0 && pixelTarget_.y > 0 ? pixelTarget_ : targetSize();
-    canvas_ = canvasSize();
-    if (!(canvas_.x > 0 && canvas_.y > 0)) canvas_ = target_;
+void SdlDrawer::replay(const SDL_Rect* region) {
+    region_ = region;
     const SDL_Color bg = toSdl(background);
-    if (hashing_) {
-        // What the whole frame is drawn over; a change redraws everything.
-        hash_ = kSignatureSeed;
-        const float sizes[] = {target_.x, target_.y, canvas_.x, canvas_.y};
-        mix(sizes, sizeof sizes);
-        mix(&bg, sizeof bg);
-        frameHash_ = hash_;
-        recordClipped_ = false;
-    } else if (region_) {
-        SDL_RenderSetClipRect(renderer_, region_);
+    if (region) {
+        SDL_RenderSetClipRect(renderer_, region);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
         // Larger than the clip: a scaled fill and a scaled clip round their edges apart, and a
         // pixel left unfilled would take the pieces over it blended twice.
-        const SDL_Rect over{region_->x - 4, region_->y - 4, region_->w + 8, region_->h + 8};
+        const SDL_Rect over{region->x - 4, region->y - 4, region->w + 8, region->h + 8};
         SDL_RenderFillRect(renderer_, &over);
     } else {
         // Black bars outside the canvas, the background inside it.
@@ -1122,6 +1134,46 @@ void SdlDrawer::walk(World& world) {
         const SDL_FRect all{0, 0, target_.x, target_.y};
         SDL_RenderFillRectF(renderer_, &all);
     }
+    // The clip last set, so runs of pieces under one clip set it once.
+    bool clipped = region != nullptr;
+    SDL_Rect clipNow = region ? *region : SDL_Rect{};
+    for (const Op& op : ops_) {
+        if (region && !SDL_HasIntersection(&op.bounds, region)) continue;
+        SDL_Rect clip{};
+        const bool clip1 = op.clipped || region;
+        if (op.clipped && region) {
+            if (!SDL_IntersectRect(&op.clip, region, &clip)) continue;
+        } else if (op.clipped) {
+            clip = op.clip;
+        } else if (region) {
+            clip = *region;
+        }
+        if (clip1 != clipped || (clip1 && !SDL_RectEquals(&clip, &clipNow))) {
+            SDL_RenderSetClipRect(renderer_, clip1 ? &clip : nullptr);
+            clipped = clip1;
+            clipNow = clip;
+        }
+        execute(op);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    region_ = nullptr;
+}
+
+void SdlDrawer::walk(World& world) {
+    drawn_ = 0;
+    ops_.clear();
+    opTurns_.clear();
+    target_ = pixelTarget_.x > 0 && pixelTarget_.y > 0 ? pixelTarget_ : targetSize();
+    canvas_ = canvasSize();
+    if (!(canvas_.x > 0 && canvas_.y > 0)) canvas_ = target_;
+    const SDL_Color bg = toSdl(background);
+    // What the whole frame is drawn over; a change redraws everything.
+    hash_ = kSignatureSeed;
+    const float sizes[] = {target_.x, target_.y, canvas_.x, canvas_.y};
+    mix(sizes, sizeof sizes);
+    mix(&bg, sizeof bg);
+    frameHash_ = hash_;
+    recordClipped_ = false;
 
     World* outer = World::currentOrNull();
     world.makeCurrent();
@@ -1154,7 +1206,6 @@ void SdlDrawer::walk(World& world) {
     drawing_ = &Gui::frameButtons();
     pieceIndex_ = 0;
     for (const GuiButton& b : Gui::frameButtons()) drawGuiButton(b);
-    if (!hashing_) SDL_RenderSetClipRect(renderer_, nullptr);
     if (outer) outer->makeCurrent();
 }
 

@@ -127,8 +127,22 @@ class SdlDrawer {
     void drawSprite(const SpriteView& sprite, float alpha);
     void drawParticleMarker(const ParticleEffect& fx, float alpha);
     static void sortSprites(std::vector<Drawable*>& order);
+    // The walk records each piece of the frame as an operation; drawing replays them, all of
+    // them or those a damaged region touches.
+    struct Op;
+    struct Placement {
+        SDL_FRect dst;
+        SDL_Rect src;
+    };
     void drawPiece(const Piece& p);
     void drawPieceAsIs(const Piece& p);
+    void record(const Piece& p, float amount, bool whole);
+    Placement place(const Piece& p) const;
+    bool clipSafe(const Piece& p) const;
+    void replay(const SDL_Rect* region);
+    void execute(const Op& op);
+    void pieceNow(const Piece& p);
+    void radialNow(const Piece& p, float amount);
     void applyLook(Piece& p) const;
     // A rounded rectangle (and its shadow) cut from one corner texture in nine pieces.
     void drawRounded(const Piece& p, float radius, float shadow);
@@ -144,8 +158,6 @@ class SdlDrawer {
     SDL_Surface* paintGlyph(const Sprite& sprite);
     TTF_Font* font(int px, bool bold);
     void evictStale();
-    // Records or draws one piece with its target-pixel bounds.
-    bool recordPiece(const SDL_Rect& bounds, bool whole = false);
     SDL_Rect pieceBounds(const Piece& p) const;
     void clearClip();
 
@@ -158,7 +170,6 @@ class SdlDrawer {
     std::unordered_map<int, TTF_Font*> fonts_;  // px * 2 + bold
     std::unique_ptr<GlyphPainter> glyphs_;
     std::int64_t frame_ = 0;
-    bool hashing_ = false;  // the walk fingerprints instead of drawing
     std::uint64_t hash_ = 0;
     // Damage tracking: who is drawing (the key of its pieces), the clip its pieces are recorded
     // under, the region being drawn again and the frame's size and background.
@@ -167,7 +178,9 @@ class SdlDrawer {
     std::uint64_t pieceIndex_ = 0;
     bool recordClipped_ = false;
     SDL_Rect recordClip_{};
-    const SDL_Rect* region_ = nullptr;
+    const SDL_Rect* region_ = nullptr;  // being replayed
+    std::vector<Op> ops_;
+    std::vector<float> opTurns_;  // pivot x, pivot y, radians of each op's turns
     std::uint64_t frameHash_ = 0, frameSignature_ = 0;
     bool keepsPixels_ = false;
     bool software_ = false;  // the software renderer: prepared copies and kept sources
