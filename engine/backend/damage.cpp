@@ -62,8 +62,8 @@ bool DamageTracker::takeInWholePieces(SDL_Rect& region) const {
     bool grew = false;
     for (bool again = true; again;) {
         again = false;
-        for (const Record& c : current_) {
-            if (!c.whole || c.bounds.w <= 0 || c.bounds.h <= 0) continue;
+        for (const size_t i : whole_) {
+            const Record& c = current_[i];
             const SDL_Rect b{c.bounds.x - kMargin, c.bounds.y - kMargin, c.bounds.w + 2 * kMargin,
                              c.bounds.h + 2 * kMargin};
             if (!SDL_HasIntersection(&region, &c.bounds)) continue;
@@ -77,6 +77,10 @@ bool DamageTracker::takeInWholePieces(SDL_Rect& region) const {
 }
 
 void DamageTracker::merge(const SDL_Rect& target) {
+    whole_.clear();
+    for (size_t i = 0; i < current_.size(); ++i)
+        if (current_[i].whole && current_[i].bounds.w > 0 && current_[i].bounds.h > 0)
+            whole_.push_back(i);
     // The edges of the target are included with the margin: a scaled target rounds them.
     const SDL_Rect around{target.x - kMargin, target.y - kMargin, target.w + 2 * kMargin,
                           target.h + 2 * kMargin};
@@ -111,21 +115,33 @@ const std::vector<SDL_Rect>& DamageTracker::finish(const SDL_Rect& target) {
             regions_.push_back({target.x - kMargin, target.y - kMargin, target.w + 2 * kMargin,
                                 target.h + 2 * kMargin});
     } else {
-        previousIndex_.clear();
-        previousIndex_.reserve(previous_.size());
-        for (size_t i = 0; i < previous_.size(); ++i) previousIndex_.emplace(previous_[i].key, i);
+        // Most frames draw the same pieces in the same order: each is looked for where the
+        // last match leaves off, and the index by key is built only when that misses.
+        bool indexed = false;
+        auto find = [&](std::uint64_t key, size_t next) -> size_t {
+            if (next < previous_.size() && previous_[next].key == key) return next;
+            if (!indexed) {
+                previousIndex_.clear();
+                previousIndex_.reserve(previous_.size());
+                for (size_t i = 0; i < previous_.size(); ++i)
+                    previousIndex_.emplace(previous_[i].key, i);
+                indexed = true;
+            }
+            const auto it = previousIndex_.find(key);
+            return it == previousIndex_.end() ? previous_.size() : it->second;
+        };
         matched_.assign(previous_.size(), 0);
         // A piece drawn earlier in the previous frame than one drawn before it now has moved
         // in the draw order; where the two overlap lies inside its bounds.
-        size_t highest = 0;
+        size_t highest = 0, next = 0;
         bool any = false;
         for (const Record& c : current_) {
-            const auto it = previousIndex_.find(c.key);
-            if (it == previousIndex_.end()) {
+            const size_t at = find(c.key, next);
+            if (at == previous_.size()) {
                 mark(c.bounds);
                 continue;
             }
-            const size_t at = it->second;
+            next = at + 1;
             const Record& p = previous_[at];
             matched_[at] = 1;
             if (p.signature != c.signature || !SDL_RectEquals(&p.bounds, &c.bounds)) {

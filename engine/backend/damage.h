@@ -46,6 +46,7 @@ class DamageTracker {
     std::vector<Record> previous_, current_;
     std::unordered_map<std::uint64_t, size_t> previousIndex_;  // key -> index in previous_
     std::vector<char> matched_;
+    std::vector<size_t> whole_;  // current_ pieces drawn whole or not at all
     std::vector<SDL_Rect> regions_;
     bool havePrevious_ = false;
 };

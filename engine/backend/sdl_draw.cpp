@@ -40,10 +40,15 @@ SDL_Color toSdl(Color c, float alphaScale = 1) {
 }
 
 std::string colorKey(Color c) {
-    SDL_Color s = toSdl(c);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x", s.r, s.g, s.b, s.a);
-    return buf;
+    const SDL_Color s = toSdl(c);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string key(8, '0');
+    int i = 0;
+    for (const Uint8 v : {s.r, s.g, s.b, s.a}) {
+        key[i++] = kHex[v >> 4];
+        key[i++] = kHex[v & 15];
+    }
+    return key;
 }
 
 bool finiteRect(const Rect& r) {
@@ -294,7 +299,7 @@ void SdlDrawer::fillFromSurface(Cached& c, SDL_Surface* s) {
                                       kept->h);
         if (c.texture && SDL_UpdateTexture(c.texture, nullptr, kept->pixels, kept->pitch) == 0) {
             SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);
-            sources_[c.texture] = kept;
+            sources_[c.texture] = {kept, 0};
         } else {
             if (c.texture) SDL_DestroyTexture(c.texture);
             c.texture = nullptr;
@@ -306,9 +311,10 @@ void SdlDrawer::fillFromSurface(Cached& c, SDL_Surface* s) {
 
 void SdlDrawer::destroyTexture(SDL_Texture* t) {
     if (auto it = sources_.find(t); it != sources_.end()) {
-        SDL_FreeSurface(it->second);
+        SDL_FreeSurface(it->second.surface);
+        const int copies = it->second.prepared;
         sources_.erase(it);
-        for (auto p = prepared_.begin(); p != prepared_.end();) {
+        for (auto p = prepared_.begin(); copies > 0 && p != prepared_.end();) {
             if (p->first.source == t) {
                 if (p->second.texture) SDL_DestroyTexture(p->second.texture);
                 preparedPixels_ -= p->second.pixels;
@@ -407,6 +413,7 @@ SDL_Texture* SdlDrawer::prepared(const PreparedKey& key, SDL_Surface* source) {
         SDL_FreeSurface(out);
     }
     preparedPixels_ += made.pixels;
+    if (auto s = sources_.find(key.source); s != sources_.end()) ++s->second.prepared;
     return prepared_.emplace(key, made).first->second.texture;
 }
 
@@ -420,6 +427,7 @@ void SdlDrawer::evictPrepared() {
         const std::int64_t age = frame_ - it->second.lastUsed;
         if (age > kFrames || (over && age > 0)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (auto s = sources_.find(it->first.source); s != sources_.end()) --s->second.prepared;
             preparedPixels_ -= it->second.pixels;
             it = prepared_.erase(it);
         } else {
@@ -439,7 +447,7 @@ void SdlDrawer::drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst,
     if (at.w <= 0 || at.h <= 0) return;
     const auto found = sources_.find(p.texture);
     if (found == sources_.end()) return;
-    SDL_Surface* source = found->second;
+    SDL_Surface* source = found->second.surface;
     const SDL_Rect all{0, 0, source->w, source->h};
     if (!SDL_IntersectRect(&src, &all, &src)) return;
     const Uint32 tint = (Uint32{p.color.r} << 24) | (Uint32{p.color.g} << 16) |

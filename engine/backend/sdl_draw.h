@@ -163,7 +163,11 @@ class SdlDrawer {
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Cached> cache_;
-    std::unordered_map<SDL_Texture*, SDL_Surface*> sources_;
+    struct Source {
+        SDL_Surface* surface;
+        int prepared;  // copies prepared from it
+    };
+    std::unordered_map<SDL_Texture*, Source> sources_;
     std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared_;
     std::int64_t preparedPixels_ = 0;
     Uint32 preparedFormat_ = SDL_PIXELFORMAT_ARGB8888;
