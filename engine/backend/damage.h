@@ -14,8 +14,8 @@ namespace engine {
 
 class DamageTracker {
   public:
-    // Regions are merged down to at most this many (each costs a walk of the scene).
-    static constexpr size_t kMaxRegions = 6;
+    // Regions are merged down to at most this many (each costs a pass over the frame's pieces).
+    static constexpr size_t kMaxRegions = 12;
 
     // Starts recording a frame.
     void begin();
