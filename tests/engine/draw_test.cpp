@@ -274,6 +274,36 @@ TEST_F(DrawTest, ChangingTextDoesNotGrowTheCache) {
     EXPECT_LE(out.drawer().cachedTextures(), 7u);
 }
 
+TEST_F(DrawTest, PreparedCopiesGoWithTheTextsTheyWereMadeFromAndDoNotPileUp) {
+    Text* label = nullptr;
+    Image* fading = nullptr;
+    tw.load([&](Scene& s) {
+        Object* c = canvas(s, "Canvas");
+        Object* o = box(c, "Counter", {0, 0, 300, 60});
+        o->rect().localScale = {0.5f, 0.5f, 1};  // drawn shrunk, from a prepared copy
+        label = o->addComponent<Text>();
+        fading = image(c, "Fading", {300, 300, 100, 100}, {1, 1, 1, 1});
+        fading->sprite = makeSprite("no_such_file", "F", {0, 1, 0, 1});
+        fading->object()->setActive(false);
+    });
+    out.drawer().textCacheFrames = 5;
+    for (int i = 0; i < 50; ++i) {
+        label->text = std::to_string(i);
+        draw();
+    }
+    // Only the texts still cached keep copies (a copy outliving its text could be taken for
+    // a later texture at the same address).
+    EXPECT_LE(out.drawer().preparedCopies(), 7u);
+    label->object()->setActive(false);
+    fading->object()->setActive(true);
+    for (int i = 0; i < 400; ++i) {
+        fading->color.a = 0.2f + 0.002f * static_cast<float>(i);  // a new look every frame
+        draw();
+    }
+    // A piece fading on every frame leaves only its recent copies.
+    EXPECT_LE(out.drawer().preparedCopies(), 215u);
+}
+
 TEST_F(DrawTest, RotationTurnsTheRectangle) {
     tw.load([](Scene& s) {
         Object* bar = box(canvas(s, "Canvas"), "Bar", {170, 470, 200, 20});
