@@ -8,12 +8,14 @@
 # starts a fresh Xvfb and a fresh copy of the save, lets the game settle for 3 s, then measures
 # SECONDS (default 20). With several RUNS (default 3) the median share is printed last. Each run
 # also prints the game time, frames and coins the game reached, so a board held still (a pop-up
-# stopping time) is not taken for a quiet window.
+# stopping time) is not taken for a quiet window. WINDOW_CPU_SCREEN sets the virtual screen
+# (default 540x960x24, where the window is 95% of the canvas; 1080x1920x24 gives it whole).
 set -euo pipefail
 
 build=${1:?usage: window_cpu.sh BUILD_DIR [SECONDS] [RUNS]}
 seconds=${2:-20}
 runs=${3:-3}
+screen=${WINDOW_CPU_SCREEN:-540x960x24}
 game="$build/app/corvantis"
 writer="$build/bench/bench_frame_bench"
 for b in "$game" "$writer"; do
@@ -41,7 +43,7 @@ shares=()
 for ((run = 1; run <= runs; run++)); do
     rm -rf "$work/data" && cp -r "$work/template" "$work/data"
     rm -f "$work/display" && mkfifo "$work/display"
-    Xvfb -displayfd 3 -screen 0 540x960x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     read -r -t 10 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
     DISPLAY=":$display" "$game" --data-dir "$work/data" --status-json "$work/status.json" \
