@@ -436,25 +436,31 @@ void SdlDrawer::evictPrepared() {
     }
 }
 
+// A copy far larger than any window gets no prepared copy of its own: the renderer draws it.
+bool SdlDrawer::preparable(const SDL_FRect& dst) {
+    constexpr float kMaxSide = 4096;
+    return dst.w <= kMaxSide && dst.h <= kMaxSide;
+}
+
 // The software renderer blends a stretched, tinted or mirrored copy through a slow per-pixel
 // path; such a copy is drawn from one prepared at its drawn size and look, or as a fill when it
 // stretches a single texel. On whole pixels, so a copy cut by a region's clip is the same.
-void SdlDrawer::drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip) {
+bool SdlDrawer::drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip) {
     // Truncated to whole pixels as the renderer places a copy, so nothing moves; far outside
     // any target, kept within int range.
     auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
     const SDL_Rect at{px(dst.x), px(dst.y), px(dst.w), px(dst.h)};
-    if (at.w <= 0 || at.h <= 0) return;
+    if (at.w <= 0 || at.h <= 0) return true;
     const auto found = sources_.find(p.texture);
-    if (found == sources_.end()) return;
+    if (found == sources_.end()) return false;
     SDL_Surface* source = found->second.surface;
     const SDL_Rect all{0, 0, source->w, source->h};
-    if (!SDL_IntersectRect(&src, &all, &src)) return;
+    if (!SDL_IntersectRect(&src, &all, &src)) return true;
     const Uint32 tint = (Uint32{p.color.r} << 24) | (Uint32{p.color.g} << 16) |
                         (Uint32{p.color.b} << 8) | p.color.a;
     if (tint == 0xffffffffu && flip == 0 && src.w == at.w && src.h == at.h) {
         SDL_RenderCopy(renderer_, p.texture, &src, &at);
-        return;
+        return true;
     }
     if (src.w == 1 && src.h == 1) {
         SDL_Color texel;
@@ -465,15 +471,19 @@ void SdlDrawer::drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst,
                           static_cast<Uint8>(texel.g * p.color.g / 255),
                           static_cast<Uint8>(texel.b * p.color.b / 255),
                           static_cast<Uint8>(texel.a * p.color.a / 255)};
-        if (c.a == 0) return;
+        if (c.a == 0) return true;
         SDL_SetRenderDrawBlendMode(renderer_,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &at);
-        return;
+        return true;
     }
+    if (!preparable(dst)) return false;
     const PreparedKey key{p.texture, src.x, src.y, src.w, src.h, at.w, at.h, flip, tint};
-    if (SDL_Texture* t = prepared(key, source)) SDL_RenderCopy(renderer_, t, nullptr, &at);
+    SDL_Texture* t = prepared(key, source);
+    if (!t) return false;
+    SDL_RenderCopy(renderer_, t, nullptr, &at);
+    return true;
 }
 
 SDL_Surface* SdlDrawer::makeBadge(const Sprite& sprite) {
@@ -647,9 +657,9 @@ SdlDrawer::Placement SdlDrawer::place(const Piece& p) const {
 // software renderer draws from a prepared one.
 bool SdlDrawer::clipSafe(const Piece& p) const {
     if (p.turns && !p.turns->empty()) return false;
-    if (software_ && p.texture && sources_.count(p.texture)) return true;
-    if (!p.wholePixels || p.flipX || p.flipY) return false;
     const Placement at = place(p);
+    if (software_ && p.texture && sources_.count(p.texture) && preparable(at.dst)) return true;
+    if (!p.wholePixels || p.flipX || p.flipY) return false;
     auto axisSafe = [](int texels, float px) {
         return texels == 1 || std::fabs(texels - px) < 0.01f;
     };
@@ -706,7 +716,7 @@ void SdlDrawer::pieceNow(const Piece& p) {
             return;
         }
         const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-        if (software_ && sources_.count(p.texture)) return drawSoftware(p, src, dst, flip);
+        if (software_ && sources_.count(p.texture) && drawSoftware(p, src, dst, flip)) return;
         SDL_SetTextureColorMod(p.texture, p.color.r, p.color.g, p.color.b);
         SDL_SetTextureAlphaMod(p.texture, p.color.a);
         if (p.wholePixels && flip == 0) {

@@ -117,7 +117,9 @@ class SdlDrawer {
         std::int64_t lastUsed = 0;
         std::int64_t pixels = 0;
     };
-    void drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip);
+    // False: left to the renderer's own copy.
+    bool drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip);
+    static bool preparable(const SDL_FRect& dst);
     SDL_Texture* prepared(const PreparedKey& key, SDL_Surface* source);
     void evictPrepared();
     void drawImage(const Image& img, float alpha);

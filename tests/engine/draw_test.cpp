@@ -304,6 +304,16 @@ TEST_F(DrawTest, PreparedCopiesGoWithTheTextsTheyWereMadeFromAndDoNotPileUp) {
     EXPECT_LE(out.drawer().preparedCopies(), 215u);
 }
 
+TEST_F(DrawTest, APictureStretchedFarPastTheWindowIsDrawnWithoutACopyOfThatSize) {
+    tw.load([](Scene& s) {
+        Image* img = image(canvas(s, "Canvas"), "Huge", {-2000, -2000, 5000, 5000}, {1, 1, 1, 1});
+        img->sprite = makeSprite("no_such_file", "", {0, 0, 1, 1});
+    });
+    draw();
+    EXPECT_EQ(out.drawer().preparedCopies(), 0u);
+    EXPECT_TRUE(near(at(out, 270, 480), 0, 0, 255, 10));
+}
+
 TEST_F(DrawTest, RotationTurnsTheRectangle) {
     tw.load([](Scene& s) {
         Object* bar = box(canvas(s, "Canvas"), "Bar", {170, 470, 200, 20});
