@@ -347,36 +347,32 @@ T* Component::getComponent() const {
     return object_ ? object_->getComponent<T>() : nullptr;
 }
 
-// A component of an object looked up once and held by handle, for lookups made every frame. It
-// looks again when the held one is gone or the object's components changed in number; a copy
-// starts empty, so a copied owner finds its own object's component.
+// A component of an object looked up once and held, for lookups made every frame. It looks
+// again once any tree changed (a component added, removed or destroyed anywhere moves
+// structureVersion) or another object is asked; a copy starts empty, so a copied owner finds
+// its own object's component.
 template <class T>
 class CachedComponent {
   public:
     CachedComponent() = default;
     CachedComponent(const CachedComponent&) {}
     CachedComponent& operator=(const CachedComponent&) {
-        count_ = kNone;
+        version_ = 0;
         return *this;
     }
 
     T* get(const Object& o) {
-        if (count_ == o.components().size() && owner_ == o.entityId()) {
-            if (held_.id() == 0) return nullptr;  // none was there
-            if (T* t = held_.get()) return t;
-        }
-        T* t = o.getComponent<T>();
-        held_.reset(t);
-        count_ = o.components().size();
-        owner_ = o.entityId();
-        return t;
+        if (version_ == structureVersion() && owner_ == &o) return held_;
+        held_ = o.getComponent<T>();
+        owner_ = &o;
+        version_ = structureVersion();
+        return held_;
     }
 
   private:
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-    Handle<T> held_;
-    size_t count_ = kNone;
-    std::uint32_t owner_ = 0;
+    T* held_ = nullptr;
+    const Object* owner_ = nullptr;
+    std::uint64_t version_ = 0;  // 0: never looked
 };
 
 }  // namespace engine

@@ -21,13 +21,8 @@ namespace Corvantis {
 
 namespace {
 
-DragableUnit* pieceIn(Slot& slot) {
-    engine::Object* item = slot.item();
-    return item ? item->getComponent<DragableUnit>() : nullptr;
-}
-
 Unit* pieceUnit(Slot& slot) {
-    DragableUnit* piece = pieceIn(slot);
+    DragableUnit* piece = slot.piece();
     return piece ? piece->unit : nullptr;
 }
 
@@ -172,7 +167,7 @@ float GridManager::CoinsPerSec() {
         Slot* s = h.get();
         const DragableUnit* piece = nullptr;
         if (s && s->type() == SlotType::Unit) {
-            piece = s->seenPiece();
+            piece = s->piece();
             if (Unit* u = recordUnit(*s)) {
                 if (!read || u->gameData != multiplierOf) {
                     multiplierOf = u->gameData;
@@ -219,7 +214,7 @@ void GridManager::AutoMerge() {
         for (size_t j = i + 1; j < slots.size(); ++j) {
             Unit* ub = mergeUnits[j];
             if (!ub || ua->id != ub->id) continue;
-            pieceIn(*slots[i].get())->AutoMergeSlot(slots[j].get());
+            slots[i].get()->piece()->AutoMergeSlot(slots[j].get());
             return;
         }
     }

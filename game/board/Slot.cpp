@@ -19,31 +19,22 @@ SlotType Slot::type() {
         return SlotType::Empty;
     }
     // A crate's component sits on the item itself (slots never stand inside a crate). This runs
-    // for every slot every frame: the item's components are looked through again only after
-    // some tree changed.
-    if (seen_.version != engine::structureVersion()) {
-        seen_.box = false;
-        seen_.piece = nullptr;
-        for (const auto& c : it->components()) {
-            if (c->destroyed()) continue;
-            if (engine::componentAs<Box>(c.get())) {
-                seen_.box = true;
-                break;
-            }
-            if (!seen_.piece) seen_.piece = engine::componentAs<DragableUnit>(c.get());
-        }
-        seen_.version = engine::structureVersion();
-    }
-    DragableUnit* piece = seen_.piece;
-    if (seen_.box) {
+    // for every slot every frame, so the lookups are held.
+    if (box_.get(*it)) {
         if (slotData) slotData->setType(SlotType::Box);
         return SlotType::Box;
     }
     if (slotData) {
+        DragableUnit* piece = piece_.get(*it);
         slotData->setType(SlotType::Unit);
         slotData->setUnit(piece ? piece->unit : nullptr);
     }
     return SlotType::Unit;
+}
+
+DragableUnit* Slot::piece() {
+    engine::Object* it = item();
+    return it ? piece_.get(*it) : nullptr;
 }
 
 void Slot::ShowHighlight(bool show) {

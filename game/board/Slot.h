@@ -6,6 +6,7 @@
 
 namespace Corvantis {
 
+class Box;
 class DragableUnit;
 
 class Slot : public engine::ComponentOf<Slot> {
@@ -21,9 +22,8 @@ class Slot : public engine::ComponentOf<Slot> {
     // The kind of what the slot holds, written through to the record (with the piece's unit for
     // a unit slot).
     SlotType type();
-    // The unit piece the last type() found on the item (null for none); it stands while no tree
-    // changed since.
-    DragableUnit* seenPiece() const { return seen_.piece; }
+    // The unit piece on the item (null for none).
+    DragableUnit* piece();
     void ShowHighlight(bool show);
     void ShowDestination(bool show);
     // Writes the record from what the slot holds.
@@ -35,19 +35,9 @@ class Slot : public engine::ComponentOf<Slot> {
     void onStart() override;
 
   private:
-    // What the item's components said, while no tree anywhere changed; a copy looks again.
-    struct Seen {
-        Seen() = default;
-        Seen(const Seen&) {}
-        Seen& operator=(const Seen&) {
-            version = 0;
-            return *this;
-        }
-        std::uint64_t version = 0;
-        bool box = false;
-        DragableUnit* piece = nullptr;
-    };
-    Seen seen_;
+    // The item's crate and piece, asked every frame.
+    engine::CachedComponent<Box> box_;
+    engine::CachedComponent<DragableUnit> piece_;
 };
 
 }  // namespace Corvantis
