@@ -11,6 +11,7 @@
 #include "engine/backend/headless.h"
 #include "engine/backend/sdl_draw.h"
 #include "engine/ui.h"
+#include "support/offscreen_draw.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -102,12 +103,7 @@ TEST(DamageTracker, RegionsStayFewTakeInWholePiecesAndResetDrawsAll) {
 namespace {
 
 Image* box(Object* parent, const char* name, Rect r, Color c) {
-    Object* o = parent->createChild(name);
-    auto& t = o->rect();
-    t.anchorMin = t.anchorMax = t.pivot = {0, 0};
-    t.anchoredPosition = {r.x, r.y};
-    t.sizeOffset = {r.width, r.height};
-    Image* img = o->addComponent<Image>();
+    Image* img = placeAt(parent, name, r)->addComponent<Image>();
     img->color = c;
     return img;
 }

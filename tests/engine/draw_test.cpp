@@ -18,24 +18,15 @@
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/ui.h"
+#include "support/offscreen_draw.h"
 #include "support/test_world.h"
 
 using namespace engine;
 
 namespace {
 
-// Canvas rectangle (lower-left origin) for a child of the root canvas.
-Object* box(Object* parent, const char* name, Rect r) {
-    Object* o = parent->createChild(name);
-    auto& t = o->rect();
-    t.anchorMin = t.anchorMax = t.pivot = {0, 0};
-    t.anchoredPosition = {r.x, r.y};
-    t.sizeOffset = {r.width, r.height};
-    return o;
-}
-
 Image* image(Object* parent, const char* name, Rect r, Color c) {
-    Image* img = box(parent, name, r)->addComponent<Image>();
+    Image* img = placeAt(parent, name, r)->addComponent<Image>();
     img->color = c;
     return img;
 }
@@ -46,11 +37,6 @@ Object* canvas(Scene& s, const char* name, int order = 0) {
     return c;
 }
 
-// Screen pixel of a canvas point on a 540x960 target.
-SDL_Color at(OffscreenRenderer& r, float cx, float cy) {
-    return r.pixel(static_cast<int>(cx), static_cast<int>(960 - cy));
-}
-
 ::testing::AssertionResult near(SDL_Color got, int r, int g, int b, int tol = 3) {
     if (std::abs(got.r - r) <= tol && std::abs(got.g - g) <= tol && std::abs(got.b - b) <= tol)
         return ::testing::AssertionSuccess();
@@ -59,19 +45,7 @@ SDL_Color at(OffscreenRenderer& r, float cx, float cy) {
            << "," << g << "," << b << ")";
 }
 
-class DrawTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(out.valid());
-        out.drawer().background = {0, 0, 0, 1};
-    }
-    void draw() {
-        tw.step();
-        out.draw(tw.world());
-    }
-    TestWorld tw;
-    OffscreenRenderer out{540, 960};
-};
+class DrawTest : public OffscreenDrawTest {};
 
 TEST(DrawMapping, CanvasAndTargetFlipYAndScale) {
     struct Case {
@@ -111,15 +85,15 @@ TEST_F(DrawTest, RectanglesFillsAndOrder) {
         image(c, "Over", {350, 100, 100, 100}, {1, 0, 1, 1});
     });
     draw();
-    EXPECT_TRUE(near(at(out, 70, 70), 255, 0, 0));
-    EXPECT_TRUE(near(at(out, 10, 70), 0, 0, 0));  // outside the red rectangle
-    EXPECT_TRUE(near(at(out, 250, 520), 0, 255, 0));
-    EXPECT_TRUE(near(at(out, 350, 520), 0, 0, 0));  // right half of the bar is empty
-    EXPECT_TRUE(near(at(out, 220, 320), 0, 0, 255));
-    EXPECT_TRUE(near(at(out, 220, 400), 0, 0, 0));  // fills from the bottom
-    EXPECT_TRUE(near(at(out, 450, 50), 0, 0, 0));
-    EXPECT_TRUE(near(at(out, 320, 150), 255, 255, 0));
-    EXPECT_TRUE(near(at(out, 380, 150), 255, 0, 255));
+    EXPECT_TRUE(near(at(70, 70), 255, 0, 0));
+    EXPECT_TRUE(near(at(10, 70), 0, 0, 0));  // outside the red rectangle
+    EXPECT_TRUE(near(at(250, 520), 0, 255, 0));
+    EXPECT_TRUE(near(at(350, 520), 0, 0, 0));  // right half of the bar is empty
+    EXPECT_TRUE(near(at(220, 320), 0, 0, 255));
+    EXPECT_TRUE(near(at(220, 400), 0, 0, 0));  // fills from the bottom
+    EXPECT_TRUE(near(at(450, 50), 0, 0, 0));
+    EXPECT_TRUE(near(at(320, 150), 255, 255, 0));
+    EXPECT_TRUE(near(at(380, 150), 255, 0, 255));
 }
 
 TEST_F(DrawTest, ABurstTakesItsPlaceInTheDrawOrder) {
@@ -128,9 +102,9 @@ TEST_F(DrawTest, ABurstTakesItsPlaceInTheDrawOrder) {
     ParticleEffect *under = nullptr, *over = nullptr;
     tw.load([&](Scene& s) {
         Object* c = canvas(s, "Canvas");
-        under = box(c, "Under", {200, 300, 10, 10})->addComponent<ParticleEffect>();
+        under = placeAt(c, "Under", {200, 300, 10, 10})->addComponent<ParticleEffect>();
         image(c, "Panel", {150, 250, 140, 100}, {0, 0, 1, 1});
-        over = box(c, "Over", {200, 600, 10, 10})->addComponent<ParticleEffect>();
+        over = placeAt(c, "Over", {200, 600, 10, 10})->addComponent<ParticleEffect>();
         for (ParticleEffect* fx : {under, over}) {
             fx->color = {1, 0, 0, 1};
             fx->lifetime = 100;
@@ -139,8 +113,8 @@ TEST_F(DrawTest, ABurstTakesItsPlaceInTheDrawOrder) {
     });
     draw();
     ASSERT_TRUE(under->isPlaying() && over->isPlaying());
-    EXPECT_TRUE(near(at(out, 200, 300), 0, 0, 255, 40)) << "covered by the later panel";
-    const SDL_Color drawn = at(out, 200, 600);
+    EXPECT_TRUE(near(at(200, 300), 0, 0, 255, 40)) << "covered by the later panel";
+    const SDL_Color drawn = at(200, 600);
     EXPECT_TRUE(drawn.r > 220 && drawn.g < 140 && drawn.b < 140) << "drawn where nothing covers it";
     EXPECT_EQ(tw.input().raycast({200, 600}), nullptr) << "a burst takes no pointer";
 }
@@ -149,7 +123,7 @@ TEST_F(DrawTest, ABurstRedrawsWhilePlayingAndLeavesAStillFrameWhenItEnds) {
     tw.load([&](Scene& s) {
         Object* c = canvas(s, "Canvas");
         image(c, "Board", {0, 0, 540, 960}, {0.2f, 0.3f, 0.2f, 1});
-        auto* fx = box(c, "Burst", {270, 480, 10, 10})->addComponent<ParticleEffect>();
+        auto* fx = placeAt(c, "Burst", {270, 480, 10, 10})->addComponent<ParticleEffect>();
         fx->lifetime = 0.5f;
     });
     SdlDrawer& d = out.drawer();
@@ -171,18 +145,18 @@ TEST_F(DrawTest, MirroredObjectsFillFromTheOtherSideAndKeepTheirText) {
         bar->object()->rect().localScale = {-1, 1, 1};  // about the pivot at its lower left
         bar->type = Image::Type::Filled;
         bar->setFillAmount(0.25f);
-        Object* flipped = box(c, "Flipped", {300, 200, 200, 100});
+        Object* flipped = placeAt(c, "Flipped", {300, 200, 200, 100});
         flipped->rect().pivot = {0.5f, 0.5f};
         flipped->rect().anchoredPosition = {400, 250};
         flipped->rect().localScale = {-1, 1, 1};
-        Text* t = box(flipped, "Label", {0, 0, 200, 100})->addComponent<Text>();
+        Text* t = placeAt(flipped, "Label", {0, 0, 200, 100})->addComponent<Text>();
         t->text = "MM";
         t->fontSize = 60;
     });
     draw();
     // The bar now spans canvas x -100..100; a quarter fill sits at its right end.
-    EXPECT_TRUE(near(at(out, 90, 620), 0, 255, 0));
-    EXPECT_TRUE(near(at(out, 40, 620), 0, 0, 0));
+    EXPECT_TRUE(near(at(90, 620), 0, 255, 0));
+    EXPECT_TRUE(near(at(40, 620), 0, 0, 0));
     int lit = 0;
     for (int y = 960 - 300; y < 960 - 200; ++y)
         for (int x = 300; x < 500; ++x) lit += out.pixel(x, y).r > 100;
@@ -193,23 +167,23 @@ TEST_F(DrawTest, CanvasGroupAlphaMultipliesDownTheTree) {
     tw.load([](Scene& s) {
         Object* c = canvas(s, "Canvas");
         image(c, "White", {0, 0, 540, 960}, {1, 1, 1, 1});
-        Object* outer = box(c, "Outer", {0, 0, 540, 960});
+        Object* outer = placeAt(c, "Outer", {0, 0, 540, 960});
         outer->addComponent<FadeGroup>()->alpha = 0.5f;
         image(outer, "Half", {20, 20, 100, 100}, {0, 0, 0, 1});
-        Object* inner = box(outer, "Inner", {0, 0, 540, 960});
+        Object* inner = placeAt(outer, "Inner", {0, 0, 540, 960});
         inner->addComponent<FadeGroup>()->alpha = 0.5f;
         image(inner, "Quarter", {200, 20, 100, 100}, {0, 0, 0, 1});
         // The graphic's own alpha multiplies in as well.
         image(inner, "Eighth", {350, 20, 100, 100}, {0, 0, 0, 0.5f});
-        Object* hidden = box(c, "Hidden", {0, 0, 540, 960});
+        Object* hidden = placeAt(c, "Hidden", {0, 0, 540, 960});
         hidden->addComponent<FadeGroup>()->alpha = 0;
         image(hidden, "Gone", {20, 300, 100, 100}, {0, 0, 0, 1});
     });
     draw();
-    EXPECT_TRUE(near(at(out, 70, 70), 128, 128, 128));
-    EXPECT_TRUE(near(at(out, 250, 70), 191, 191, 191));
-    EXPECT_TRUE(near(at(out, 400, 70), 223, 223, 223));
-    EXPECT_TRUE(near(at(out, 70, 350), 255, 255, 255));
+    EXPECT_TRUE(near(at(70, 70), 128, 128, 128));
+    EXPECT_TRUE(near(at(250, 70), 191, 191, 191));
+    EXPECT_TRUE(near(at(400, 70), 223, 223, 223));
+    EXPECT_TRUE(near(at(70, 350), 255, 255, 255));
 }
 
 TEST_F(DrawTest, CanvasesDrawBySortingOrderThenTreeOrder) {
@@ -221,14 +195,14 @@ TEST_F(DrawTest, CanvasesDrawBySortingOrderThenTreeOrder) {
         inactive->setActive(false);
     });
     draw();
-    EXPECT_TRUE(near(at(out, 150, 150), 0, 0, 255));
+    EXPECT_TRUE(near(at(150, 150), 0, 0, 255));
 }
 
 TEST_F(DrawTest, TextDrawsInsideItsRectangle) {
     ASSERT_TRUE(out.drawer().fontAvailable());
     tw.load([](Scene& s) {
         Object* c = canvas(s, "Canvas");
-        Text* t = box(c, "Label", {100, 400, 340, 80})->addComponent<Text>();
+        Text* t = placeAt(c, "Label", {100, 400, 340, 80})->addComponent<Text>();
         t->text = "HELLO";
         t->fontSize = 48;
         t->color = {1, 1, 1, 1};
@@ -254,8 +228,8 @@ TEST_F(DrawTest, MissingSpriteFileGivesACachedBadge) {
     });
     draw();
     // Near a corner inside the border: the badge colour; at the very corner: rounded away.
-    EXPECT_TRUE(near(at(out, 130, 250), 255, 128, 0, 6));
-    EXPECT_TRUE(near(at(out, 101, 299), 0, 0, 0, 20));
+    EXPECT_TRUE(near(at(130, 250), 255, 128, 0, 6));
+    EXPECT_TRUE(near(at(101, 299), 0, 0, 0, 20));
     const size_t textures = out.drawer().cachedTextures();
     draw();
     EXPECT_EQ(out.drawer().cachedTextures(), textures);
@@ -264,7 +238,7 @@ TEST_F(DrawTest, MissingSpriteFileGivesACachedBadge) {
 TEST_F(DrawTest, ChangingTextDoesNotGrowTheCache) {
     Text* label = nullptr;
     tw.load([&](Scene& s) {
-        label = box(canvas(s, "Canvas"), "Counter", {0, 0, 300, 60})->addComponent<Text>();
+        label = placeAt(canvas(s, "Canvas"), "Counter", {0, 0, 300, 60})->addComponent<Text>();
     });
     out.drawer().textCacheFrames = 5;
     for (int i = 0; i < 50; ++i) {
@@ -279,7 +253,7 @@ TEST_F(DrawTest, PreparedCopiesGoWithTheTextsTheyWereMadeFromAndDoNotPileUp) {
     Image* fading = nullptr;
     tw.load([&](Scene& s) {
         Object* c = canvas(s, "Canvas");
-        Object* o = box(c, "Counter", {0, 0, 300, 60});
+        Object* o = placeAt(c, "Counter", {0, 0, 300, 60});
         o->rect().localScale = {0.5f, 0.5f, 1};  // drawn shrunk, from a prepared copy
         label = o->addComponent<Text>();
         fading = image(c, "Fading", {300, 300, 100, 100}, {1, 1, 1, 1});
@@ -311,31 +285,31 @@ TEST_F(DrawTest, APictureStretchedFarPastTheWindowIsDrawnWithoutACopyOfThatSize)
     });
     draw();
     EXPECT_EQ(out.drawer().preparedCopies(), 0u);
-    EXPECT_TRUE(near(at(out, 270, 480), 0, 0, 255, 10));
+    EXPECT_TRUE(near(at(270, 480), 0, 0, 255, 10));
 }
 
 TEST_F(DrawTest, RotationTurnsTheRectangle) {
     tw.load([](Scene& s) {
-        Object* bar = box(canvas(s, "Canvas"), "Bar", {170, 470, 200, 20});
+        Object* bar = placeAt(canvas(s, "Canvas"), "Bar", {170, 470, 200, 20});
         bar->rect().pivot = {0.5f, 0.5f};
         bar->rect().anchoredPosition = {270, 480};
         bar->rect().localRotation = 90;
         bar->addComponent<Image>()->color = {1, 1, 1, 1};
     });
     draw();
-    EXPECT_TRUE(near(at(out, 270, 560), 255, 255, 255, 10));  // now tall
-    EXPECT_TRUE(near(at(out, 350, 480), 0, 0, 0));            // no longer wide
+    EXPECT_TRUE(near(at(270, 560), 255, 255, 255, 10));  // now tall
+    EXPECT_TRUE(near(at(350, 480), 0, 0, 0));            // no longer wide
 }
 
 TEST_F(DrawTest, ScrollViewClipsItsContent) {
     tw.load([](Scene& s) {
-        Object* view = box(canvas(s, "Canvas"), "View", {100, 100, 200, 200});
+        Object* view = placeAt(canvas(s, "Canvas"), "View", {100, 100, 200, 200});
         view->addComponent<ScrollView>();
         image(view, "Content", {-50, -50, 300, 300}, {0, 1, 1, 1});
     });
     draw();
-    EXPECT_TRUE(near(at(out, 150, 150), 0, 255, 255));
-    EXPECT_TRUE(near(at(out, 80, 150), 0, 0, 0));
+    EXPECT_TRUE(near(at(150, 150), 0, 255, 255));
+    EXPECT_TRUE(near(at(80, 150), 0, 0, 0));
 }
 
 // The software renderer blends stretched, tinted, faded and mirrored copies through prepared
@@ -428,9 +402,9 @@ TEST_F(DrawTest, GuiButtonsDrawAboveCanvases) {
         s.createObject("Gui")->addComponent<GuiUser>();
     });
     draw();
-    const SDL_Color p = at(out, 310, 810);
+    const SDL_Color p = at(310, 810);
     EXPECT_FALSE(near(p, 255, 0, 0, 40));
-    EXPECT_TRUE(near(at(out, 100, 100), 255, 0, 0));
+    EXPECT_TRUE(near(at(100, 100), 255, 0, 0));
 }
 
 // The window backend on SDL's dummy video driver: no display needed.
@@ -488,7 +462,7 @@ struct PauseLog : ComponentOf<PauseLog> {
 TEST_F(WindowTest, MouseReachesButtonsThroughTheLetterbox) {
     int clicks = 0;
     tw.load([&](Scene& s) {
-        Object* b = box(canvas(s, "Canvas"), "Button", {100, 100, 100, 100});
+        Object* b = placeAt(canvas(s, "Canvas"), "Button", {100, 100, 100, 100});
         b->addComponent<Image>();
         b->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
     });

@@ -9,6 +9,7 @@
 #include "engine/backend/glyphs.h"
 #include "engine/backend/headless.h"
 #include "engine/pictures.h"
+#include "support/offscreen_draw.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -20,12 +21,7 @@ bool fontInstalled() {
 }
 
 Image* pictureAt(Object* canvas, const char* name, Rect r, SpriteRef sprite) {
-    Object* o = canvas->createChild(name);
-    auto& t = o->rect();
-    t.anchorMin = t.anchorMax = t.pivot = {0, 0};
-    t.anchoredPosition = {r.x, r.y};
-    t.sizeOffset = {r.width, r.height};
-    Image* img = o->addComponent<Image>();
+    Image* img = placeAt(canvas, name, r)->addComponent<Image>();
     img->sprite = std::move(sprite);
     return img;
 }
@@ -39,23 +35,7 @@ SpriteRef glyphSprite(char32_t cp, std::string badge = {}, Color backdrop = {0, 
     return pictureSprite(p, badge, backdrop);
 }
 
-class PictureDraw : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(out.valid());
-        out.drawer().background = {0, 0, 0, 1};
-    }
-    void draw() {
-        tw.step();
-        out.draw(tw.world());
-    }
-    // Screen pixel of a canvas point on the 540x960 target.
-    SDL_Color at(float cx, float cy) {
-        return out.pixel(static_cast<int>(cx), static_cast<int>(960 - cy));
-    }
-    TestWorld tw;
-    OffscreenRenderer out{540, 960};
-};
+class PictureDraw : public OffscreenDrawTest {};
 
 bool isBlack(SDL_Color c) {
     return c.r < 4 && c.g < 4 && c.b < 4;

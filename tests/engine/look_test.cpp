@@ -13,20 +13,12 @@
 #include "engine/backend/text_layout.h"
 #include "engine/row_layout.h"
 #include "engine/ui.h"
+#include "support/offscreen_draw.h"
 #include "support/test_world.h"
 
 using namespace engine;
 
 namespace {
-
-Object* box(Object* parent, const char* name, Rect r) {
-    Object* o = parent->createChild(name);
-    auto& t = o->rect();
-    t.anchorMin = t.anchorMax = t.pivot = {0, 0};
-    t.anchoredPosition = {r.x, r.y};
-    t.sizeOffset = {r.width, r.height};
-    return o;
-}
 
 int brightness(SDL_Color c) {
     return c.r + c.g + c.b;
@@ -68,7 +60,7 @@ class LookTest : public ::testing::Test {
 
 TEST_F(LookTest, RoundedPanelCutsItsCornersAndCastsASoftShadow) {
     tw.load([&](Scene& s) {
-        Image* panel = box(canvas(s), "Panel", {100, 400, 300, 200})->addComponent<Image>();
+        Image* panel = placeAt(canvas(s), "Panel", {100, 400, 300, 200})->addComponent<Image>();
         panel->color = {1, 1, 1, 1};
         panel->cornerRadius = 30;
         panel->shadow = 12;
@@ -85,7 +77,7 @@ TEST_F(LookTest, RoundedPanelCutsItsCornersAndCastsASoftShadow) {
 TEST_F(LookTest, ASmallRoundedBoxKeepsItsCorners) {
     // A radius larger than half the box turns it into a pill, not a smear outside the box.
     tw.load([&](Scene& s) {
-        Image* pill = box(canvas(s), "Pill", {100, 400, 120, 24})->addComponent<Image>();
+        Image* pill = placeAt(canvas(s), "Pill", {100, 400, 120, 24})->addComponent<Image>();
         pill->color = {1, 1, 1, 1};
         pill->cornerRadius = 40;
     });
@@ -99,7 +91,7 @@ TEST_F(LookTest, LongTextShrinksAndWrapsInsideItsPaddedBox) {
     ASSERT_TRUE(out.drawer().fontAvailable());
     const Rect r{120, 400, 300, 90};
     tw.load([&](Scene& s) {
-        Text* t = box(canvas(s), "Label", r)->addComponent<Text>();
+        Text* t = placeAt(canvas(s), "Label", r)->addComponent<Text>();
         t->text = "A MESSAGE FAR TOO LONG FOR ONE LINE OF THIS SIZE";
         t->fontSize = 48;
         t->minFontSize = 16;
@@ -116,8 +108,8 @@ TEST_F(LookTest, OutlinedTextReadsOnALightPicture) {
     ASSERT_TRUE(out.drawer().fontAvailable());
     tw.load([&](Scene& s) {
         Object* c = canvas(s);
-        box(c, "Light", {100, 400, 340, 100})->addComponent<Image>()->color = {1, 1, 1, 1};
-        Text* t = box(c, "Label", {100, 400, 340, 100})->addComponent<Text>();
+        placeAt(c, "Light", {100, 400, 340, 100})->addComponent<Image>()->color = {1, 1, 1, 1};
+        Text* t = placeAt(c, "Label", {100, 400, 340, 100})->addComponent<Text>();
         t->text = "12.5K";
         t->fontSize = 40;
         t->color = {1, 1, 1, 1};
@@ -133,7 +125,7 @@ TEST_F(LookTest, OutlinedTextReadsOnALightPicture) {
 TEST_F(LookTest, AHeldButtonDrawsDarkerAndSmallerAndAnOffOneGrey) {
     Button* button = nullptr;
     tw.load([&](Scene& s) {
-        Object* o = box(canvas(s), "Button", {100, 400, 200, 100});
+        Object* o = placeAt(canvas(s), "Button", {100, 400, 200, 100});
         o->addComponent<Image>()->color = {0, 0, 1, 1};
         button = o->addComponent<Button>();
     });
@@ -164,7 +156,7 @@ TEST_F(LookTest, AHeldButtonDrawsDarkerAndSmallerAndAnOffOneGrey) {
 TEST_F(LookTest, ButtonLetGoWhenItsObjectHidesWhileHeld) {
     Button* button = nullptr;
     tw.load([&](Scene& s) {
-        Object* o = box(canvas(s), "Button", {100, 400, 200, 100});
+        Object* o = placeAt(canvas(s), "Button", {100, 400, 200, 100});
         o->addComponent<Image>();
         button = o->addComponent<Button>();
     });
@@ -181,11 +173,11 @@ TEST(RowLayout, SpreadsTheShownChildrenAndClosesTheGapOfAHiddenOne) {
     tw.load([&](Scene& s) {
         Object* canvas = s.createObject("Canvas");
         canvas->addComponent<Canvas>();
-        bar = box(canvas, "Bar", {0, 0, 540, 100});
+        bar = placeAt(canvas, "Bar", {0, 0, 540, 100});
         bar->addComponent<RowLayout>()->spacing = 10;
-        a = box(bar, "A", {0, 0, 80, 80});
-        b = box(bar, "B", {0, 0, 80, 80});
-        c = box(bar, "C", {0, 0, 300, 80});  // wider than its cell
+        a = placeAt(bar, "A", {0, 0, 80, 80});
+        b = placeAt(bar, "B", {0, 0, 80, 80});
+        c = placeAt(bar, "C", {0, 0, 300, 80});  // wider than its cell
     });
     tw.step();
     auto centreX = [](Object* o) { return worldRect(*o).center().x; };
@@ -296,7 +288,7 @@ TEST(LookScaled, ARoundedPanelOnAScaledWindowHasNoHairlineGaps) {
         Object* c = s.createObject("Canvas");
         c->addComponent<Canvas>();
         for (const Rect& r : panels) {
-            Image* img = box(c, "Panel", r)->addComponent<Image>();
+            Image* img = placeAt(c, "Panel", r)->addComponent<Image>();
             img->color = {1, 1, 1, 1};
             img->cornerRadius = 12;
             img->shadow = 6;
