@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/string_hash.h"
+
 namespace engine {
 
 class PrefsFile;  // the SQLite side, private to prefs.cpp
@@ -94,16 +96,12 @@ class Prefs {
     double autosaveInterval = 3.0;
 
   private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     // A value and its place in dirty_ (-1 while it matches the file), so a write needs one lookup.
     struct Entry {
         Value value;
         std::ptrdiff_t dirtyIndex = -1;
     };
-    using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+    using Map = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
     void markDirty(Map::value_type& node);
     template <class T, class V>
     Map::value_type& setValue(std::string_view key, V&& value);
@@ -119,7 +117,8 @@ class Prefs {
     Map values_;
     // Entries changed since the last save; map nodes keep their address across rehashing.
     std::vector<Map::value_type*> dirty_;
-    std::unordered_set<std::string, Hash, std::equal_to<>> deleted_;  // keys to delete on save
+    std::unordered_set<std::string, StringHash, std::equal_to<>>
+        deleted_;           // keys to delete on save
     bool cleared_ = false;  // deleteAll() since the last save
     double sinceSave_ = 0;  // seconds dirty without a save attempt
     bool lock(const std::filesystem::path& file);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/string_hash.h"
 
 namespace engine {
 
@@ -66,11 +67,8 @@ class Scene {
     bool building_ = false;
     // Every object of a name asked for (inactive ones too), in search order, while the
     // structure stays as it was.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    mutable std::unordered_map<std::string, std::vector<Object*>, NameHash, std::equal_to<>> named_;
+    mutable std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>>
+        named_;
     mutable std::uint64_t namedVersion_ = 0;
     const std::vector<Object*>& objectsNamed(std::string_view name) const;
 };
