@@ -94,6 +94,26 @@ TEST(SceneQueries, FindChildrenPathsAndComponents) {
     EXPECT_EQ(c->getComponentInParent<Probe>(), nullptr);
 }
 
+// A held lookup looks again after any change to the object's components, also one that leaves
+// their number as it was.
+TEST(SceneQueries, HeldComponentLookupsFollowEveryChange) {
+    TestWorld tw;
+    tw.load([](Scene& s) { s.createObject("O")->addComponent<Silent>(); });
+    Object* o = tw.scene().find("O");
+    CachedComponent<Greeter> held;
+    EXPECT_EQ(held.get(*o), nullptr);
+    o->removeComponent(o->getComponent<Silent>());
+    Greeter* g = o->addComponent<Greeter>();
+    tw.step();  // the removed one is freed: the count is one again
+    ASSERT_EQ(o->components().size(), 1u);
+    EXPECT_EQ(held.get(*o), g);
+    o->removeComponent(g);
+    EXPECT_EQ(held.get(*o), nullptr) << "a removed one is not handed out";
+    Object* other = tw.scene().createObject("Other");
+    Greeter* theirs = other->addComponent<Greeter>();
+    EXPECT_EQ(held.get(*other), theirs) << "another object is looked at afresh";
+}
+
 // Lookups by name are remembered between changes: each change to what a lookup would see shows
 // in the next one.
 TEST(SceneQueries, FindByNameFollowsEveryChange) {
