@@ -747,6 +747,14 @@ bool Prefs::save() {
     return true;
 }
 
+void Prefs::whenDurable(std::function<void(bool durable)> done) {
+    const bool durable = persistent() && save();
+    if (poster_)
+        poster_([done = std::move(done), durable] { done(durable); });
+    else
+        done(durable);
+}
+
 void Prefs::tick(double realDelta) {
     if (!dirty()) {
         sinceSave_ = 0;

@@ -4,6 +4,7 @@
 // and writes never touch the disk; save() writes the changed keys in one transaction.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,13 @@ class Prefs {
     // Writes the keys changed since the last save in one transaction. Returns false on failure.
     bool save();
     bool dirty() const { return !dirty_.empty() || !deleted_.empty() || cleared_; }
+    // Runs `done` on the game thread, through the poster, once every change made before the call
+    // is on disk (true), or once it cannot get there (false: no file, saves off, a failed write).
+    // A purchase is answered only through this, so a grant is never reported done before it is.
+    void whenDurable(std::function<void(bool durable)> done);
+    // Where whenDurable's answers go: the world's posted-work queue. Unset, they run at once.
+    using Poster = std::function<void(std::function<void()>)>;
+    void setPoster(Poster poster) { poster_ = std::move(poster); }
     // Called once a frame with real seconds; saves when dirty and the interval has passed.
     void tick(double realDelta);
     double autosaveInterval = 3.0;
@@ -127,6 +135,7 @@ class Prefs {
     std::unique_ptr<PrefsFile> file_;
     int lockFd_ = -1;  // open while this store holds the folder's lock
     bool heldElsewhere_ = false;
+    Poster poster_;
 };
 
 }  // namespace engine

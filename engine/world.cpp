@@ -14,6 +14,7 @@ World* g_current = nullptr;
 World::World() : scene_(std::make_unique<Scene>(*this)), scheduler_(*this) {
     previous_ = g_current;
     g_current = this;
+    prefs_.setPoster([this](std::function<void()> work) { post(std::move(work)); });
 }
 
 World::~World() {
