@@ -76,7 +76,6 @@ class World {
     void pause(bool paused);
     void quit();
     bool quitRequested() const { return quitRequested_; }
-    void requestQuit() { quitRequested_ = true; }
 
     // Thread-safe: work finished on another thread is queued here and runs on the main thread
     // in the next frame, after input, in the order posted.

@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev
       libcli11-dev libpugixml-dev libcurl4-openssl-dev libgtest-dev libgmock-dev googletest
       libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libnotify-dev
-      libcpp-httplib-dev libssl-dev fonts-dejavu-core fonts-noto-color-emoji xvfb xauth xdotool xclip jq)
+      libcpp-httplib-dev libssl-dev fonts-dejavu-core fonts-noto-color-emoji xvfb xauth jq)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

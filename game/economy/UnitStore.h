@@ -48,7 +48,4 @@ class UnitStore : public engine::ComponentOf<UnitStore> {
     void hideRowsBelowCrateLevel();
 };
 
-// Closes the store when it is on top, then tells the player the board has no free slot.
-void ShowNotEnoughLand();
-
 }  // namespace Corvantis

@@ -21,7 +21,6 @@ namespace {
 using engine::AssetReader;
 using namespace kit;
 
-constexpr Tone kBadgeColor = Tone::Gold;
 constexpr Tone kBarBackColor = Tone::BarBack;
 constexpr Tone kBarColor = Tone::LevelFill;
 constexpr Tone kLandFillColor = Tone::Land;

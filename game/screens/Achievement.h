@@ -27,9 +27,6 @@ class Achievement {
     bool isREPORTED() const;  // the notice has been shown for it
     void setIsREPORTED(bool value);
 
-    const std::string& achievedKey() const { return achievedKey_; }
-    const std::string& reportedKey() const { return reportedKey_; }
-
   private:
     std::string name_;
     std::string achievedKey_;

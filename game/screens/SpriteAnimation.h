@@ -34,7 +34,6 @@ class SpriteAnimation : public engine::ComponentOf<SpriteAnimation> {
     static std::int32_t RepeatIndex(std::int32_t val, std::int32_t max);
 
     // The frame shown last (tests, drawing).
-    std::int32_t frameIndex() const { return mIndex; }
 
     void onStart() override { Play(); }
     void onUpdate() override;

@@ -82,8 +82,6 @@ class AndroidTracker : public TrackerBase {
     std::optional<std::string> GetChannel() override;
 
     bool IsInited();
-    // The library object's reference; empty without one.
-    engine::JavaRef libraryObject() const { return _tracker; }
     std::string ConvertMapToString(const Segmentation* segmentation);
 
   private:

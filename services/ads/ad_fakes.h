@@ -129,7 +129,6 @@ class FakeVendorAds : public VendorAds {
 
     // Reports the result of the oldest show that has none yet; false when none waits.
     bool finish(ShowResult result);
-    size_t pendingShows() const { return pending_.size(); }
 
   private:
     engine::World& world_;

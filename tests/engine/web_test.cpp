@@ -50,6 +50,10 @@ struct ServerCase {
     bool ok;
     const char* reason;  // part of the failure text
 };
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const ServerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebServerTest : public ::testing::TestWithParam<ServerCase> {};
 

@@ -48,6 +48,10 @@ struct ReplyCase {
     std::optional<std::pair<CrossPromoAdType, bool>> promoted;
     std::vector<std::string> logs;  // lines that must appear, in this order
 };
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<ReplyCase> replyCases() {
     return {

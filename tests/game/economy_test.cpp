@@ -153,6 +153,10 @@ struct AwayCase {
     const char* shown = "";
     const char* doubled = "";
 };
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const AwayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimeAway : public ::testing::TestWithParam<AwayCase> {};
 
@@ -221,6 +225,10 @@ struct DoublerCase {
     int multiplier;
     double paid;
 };
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const DoublerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoublerAtResume : public ::testing::TestWithParam<DoublerCase> {};
 
@@ -323,6 +331,10 @@ struct DoubleCoinsCase {
     double leftAfter;  // 0: unchanged
     const char* message;
 };
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const DoubleCoinsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoubleCoins : public ::testing::TestWithParam<DoubleCoinsCase> {};
 

@@ -19,6 +19,10 @@ struct LoopbackCase {
     StudioMode mode;
     StudioServer::Tls tls;
 };
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const LoopbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HubLoopback : public ::testing::TestWithParam<LoopbackCase> {};
 

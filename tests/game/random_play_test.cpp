@@ -47,6 +47,10 @@ struct Save {
     const char* name;
     bool returning;
 };
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const Save& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Player {
   public:

@@ -32,6 +32,18 @@ struct GateCase {
     int stored;  // -1: absent
 };
 
+std::string gateName(const GateCase& c) {
+    std::string n = c.orientation == UtilitiesOrientation::portrait ? "Portrait" : "Landscape";
+    n += c.portraitSet ? "_P" : "_noP";
+    n += c.landscapeSet ? "L" : "noL";
+    n += c.stored < 0 ? "_absent" : "_stored" + std::to_string(c.stored);
+    return n;
+}
+// A case prints as its name, so test names and failures read the same in every build.
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << gateName(c);
+}
+
 class ConsentGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(ConsentGate, ShowsThePopUpOnlyWhenNoAnswerIsStored) {
@@ -102,14 +114,8 @@ std::vector<GateCase> gateCases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hub, ConsentGate, ::testing::ValuesIn(gateCases()), [](const auto& info) {
-    const GateCase& c = info.param;
-    std::string n = c.orientation == UtilitiesOrientation::portrait ? "Portrait" : "Landscape";
-    n += c.portraitSet ? "_P" : "_noP";
-    n += c.landscapeSet ? "L" : "noL";
-    n += c.stored < 0 ? "_absent" : "_stored" + std::to_string(c.stored);
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Hub, ConsentGate, ::testing::ValuesIn(gateCases()),
+                         [](const auto& info) { return gateName(info.param); });
 
 TEST(ConsentAnswer, EitherButtonHidesThePopUpStoresTheAnswerAndStartsAtOnce) {
     for (bool accept : {true, false}) {
