@@ -7,54 +7,14 @@
 set -euo pipefail
 
 bin=${1:?usage: headless_run.sh PATH/TO/corvantis}
-if [ ! -x "$bin" ]; then
-    echo "FAIL: no game executable at $bin"
-    exit 1
-fi
-if ! command -v sqlite3 >/dev/null; then
-    echo "FAIL: the sqlite3 command is needed to read the save"
-    exit 1
-fi
-
-work=$(mktemp -d)
-bg_pid=""
-cleanup() {
-    if [ -n "$bg_pid" ]; then
-        kill -KILL "$bg_pid" 2>/dev/null || true
-        wait "$bg_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Nothing may reach the real player's data.
-unset CORVANTIS_DATA_DIR
-export XDG_DATA_HOME="$work/xdg"
+[ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3
 
 coins_key=playerCoinsCorvantisProgress
-failures=0
-pass() { echo "PASS: $*"; }
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-# Stops here: what follows depends on this step.
-abort() {
-    echo "FAIL: $*"
-    exit 1
-}
-show_logs() {
-    local f
-    for f in "$@"; do
-        [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 40 "$f"; }
-    done
-    return 0
-}
-sql() { sqlite3 -batch -noheader "$1/prefs.sqlite" "$2"; }
-coins() { sql "$1" "SELECT value FROM prefs WHERE key = '$coins_key'"; }
+coins() { pref "$1" "$coins_key"; }
 # Slots holding a crate or a unit.
 filled_slots() { sql "$1" "SELECT count(*) FROM prefs WHERE key LIKE 'slotType%' AND value <> 0"; }
-greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 > b + 0) }'; }
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
@@ -65,7 +25,7 @@ elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 save="$work/save"
 mkdir -p "$save"
 if ! "$bin" --headless --seconds 1 --data-dir "$save" --seed 7 >"$work/first.out" 2>"$work/first.err"; then
-    show_logs "$work/first.out" "$work/first.err"
+    show "$work/first.out" "$work/first.err"
     abort "first run on an empty data dir"
 fi
 [ -f "$save/prefs.sqlite" ] || abort "first run wrote no $save/prefs.sqlite"
@@ -91,7 +51,7 @@ echo "ten-minute run took $(elapsed "$start") s of real time"
 if [ "$rc" -eq 0 ]; then
     pass "ten-minute run exits 0"
 else
-    show_logs "$work/run.out" "$work/run.err"
+    show "$work/run.out" "$work/run.err"
     abort "ten-minute run exits $rc"
 fi
 status=$(cat "$work/run.out")
@@ -122,6 +82,7 @@ cp -a "$save" "$crash"
 slot_records=$(sql "$crash" "SELECT count(*) FROM prefs WHERE key LIKE 'slotType%'")
 "$bin" --headless --seconds 100000000 --data-dir "$crash" --seed 7 >"$work/kill.out" 2>"$work/kill.err" &
 bg_pid=$!
+track "$bg_pid"
 # Killed once the file has changed twice (two autosaves); its modification time is read without
 # opening the save, so nothing else touches it before the kill.
 mtime() { stat -c %.9Y "$crash/prefs.sqlite"; }
@@ -141,7 +102,7 @@ if ! kill -0 "$bg_pid" 2>/dev/null; then
     rc=0
     wait "$bg_pid" || rc=$?
     bg_pid=""
-    show_logs "$work/kill.out" "$work/kill.err"
+    show "$work/kill.out" "$work/kill.err"
     abort "the long run ended by itself (exit $rc) before it was killed"
 fi
 kill -KILL "$bg_pid"
@@ -188,7 +149,7 @@ aside=$(find "$crash" -name 'prefs.sqlite.corrupt-*' | head -n 1)
 if [ "$rc" -eq 0 ] && [ -z "$aside" ] && ! greater "$coins2" "$coins3"; then
     pass "the game reopens the killed game's save and keeps its coins ($coins3)"
 else
-    show_logs "$work/reopen.out" "$work/reopen.err"
+    show "$work/reopen.out" "$work/reopen.err"
     fail "reopening the killed game's save: exit $rc, set aside: '${aside:-none}', coins $coins2 -> '$coins3'"
 fi
 

@@ -8,49 +8,17 @@ set -euo pipefail
 
 bin=${1:?usage: promo_cache.sh PATH/TO/corvantis PATH/TO/studio_server}
 server_bin=${2:?usage: promo_cache.sh PATH/TO/corvantis PATH/TO/studio_server}
-for tool in sqlite3 jq cmp; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed"; exit 1; }
-done
-
-work=$(mktemp -d)
-game_pid=""
-server_pid=""
-stop() {  # stop PID SIGNAL: signal a process of ours and reap it
-    [ -n "$1" ] || return 0
-    kill "-$2" "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-cleanup() {
-    stop "$game_pid" KILL
-    stop "$server_pid" TERM
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset CORVANTIS_DATA_DIR
-export XDG_DATA_HOME="$work/xdg"
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3 jq cmp
 data="$work/data"
 cache="$data/promo-videos"
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-# wait_for SECONDS COMMAND...: polls until the command succeeds; false when time runs out.
-wait_for() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.05
-    done
-}
 # start_server MODE: a studio server in the background; sets server_pid and url.
 start_server() {
     "$server_bin" --reply "$work/reply.xml" --media "ADN/PromoVideos/promo.mp4=$work/video.bin" \
         --media-mode "$1" >"$work/server-$1.out" 2>&1 &
     server_pid=$!
+    track "$server_pid"
     wait_for 10 test -s "$work/server-$1.out" || { echo "FAIL: no server"; exit 1; }
     url=$(head -n 1 "$work/server-$1.out")
 }
@@ -81,6 +49,7 @@ sqlite3 "$data/prefs.sqlite" "INSERT OR REPLACE INTO prefs(key, kind, value) VAL
 start_server held
 "$bin" --headless --data-dir "$data" --seed 3 --studio-server "$url" >"$work/run1.out" 2>"$work/run1.err" &
 game_pid=$!
+track "$game_pid"
 if wait_for 30 has_partial; then
     pass "half the video arrived ($(stat -c %s "$(compgen -G "$cache/.download-*" | head -n 1)") bytes aside)"
 else
@@ -99,6 +68,7 @@ start_server whole
 "$bin" --headless --data-dir "$data" --seed 3 --studio-server "$url" \
     --status-json "$work/run2.json" >"$work/run2.out" 2>"$work/run2.err" &
 game_pid=$!
+track "$game_pid"
 if wait_for 30 test -e "$cache/promo.mp4"; then
     pass "the next run placed the video"
 else

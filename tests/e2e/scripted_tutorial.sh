@@ -8,12 +8,8 @@ set -euo pipefail
 
 bin=${1:?usage: scripted_tutorial.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-command -v jq >/dev/null || { echo "FAIL: the jq command is needed to read the status file"; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR
-export XDG_DATA_HOME="$work/xdg"
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup jq
 
 # Canvas points (origin lower left) of the first two slots of the six-slot board.
 slot0=106,562
@@ -34,19 +30,11 @@ if [ "$rc" -ne 0 ] || [ ! -s "$work/status.json" ]; then
     exit 1
 fi
 
-failures=0
-check() {  # check DESCRIPTION JQ-EXPRESSION
-    if jq -e "$2" "$work/status.json" >/dev/null; then
-        echo "PASS: $1"
-    else
-        echo "FAIL: $1 ($2)"
-        failures=$((failures + 1))
-    fi
-}
-check "tutorial part 1 is complete" '.tutorial.TUT_1_COMPLETE == true and .tutorial.TUT_1_Inprogress == false'
-check "a unit stands on the board" '.units >= 1'
-check "the main menu alone is open" '.screens == ["Panel_MainMenu"]'
-check "the run lasted its 8 s" '.gameTime >= 8'
+is() { status_is "$work/status.json" "$1"; }
+check "tutorial part 1 is complete" is '.tutorial.TUT_1_COMPLETE == true and .tutorial.TUT_1_Inprogress == false'
+check "a unit stands on the board" is '.units >= 1'
+check "the main menu alone is open" is '.screens == ["Panel_MainMenu"]'
+check "the run lasted its 8 s" is '.gameTime >= 8'
 if [ "$failures" -ne 0 ]; then
     cat "$work/status.json" "$work/err"
     echo "FAIL: $failures check(s) failed"

@@ -8,37 +8,16 @@ set -euo pipefail
 
 bin=${1:?usage: store_buy.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-for tool in sqlite3 jq; do
-    command -v "$tool" >/dev/null || { echo "FAIL: the $tool command is needed"; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR
-export XDG_DATA_HOME="$work/xdg"
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3 jq
 save="$work/save"
-
-sql() { sqlite3 -batch -noheader "$save/prefs.sqlite" "$1"; }
-value() { sql "SELECT value FROM prefs WHERE key = '$1'"; }
-between() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v + 0 >= lo && v + 0 < hi) }'; }
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "PASS: $what"
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
-status_is() { jq -e "$1" "$work/status.json" >/dev/null; }
+value() { pref "$save" "$1"; }
+is() { status_is "$work/status.json" "$1"; }
 
 # A returning player with one unit (id 0) on a board of six slots and 200 coins; the first row
 # sells unit 1 for 120.
 "$bin" --headless --seconds 1 --data-dir "$save" >/dev/null 2>&1
-sql "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
+sql "$save" "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
         ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('USERCONSENT', 0, 1),
         ('playerCoinsCorvantisProgress', 1, 200.0),
         ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 0);"
@@ -53,8 +32,8 @@ fi
 
 coins=$(value playerCoinsCorvantisProgress)
 price=$(value unitPrice1)
-check "the store stays open over the main screen" status_is '.screens[-1] == "Panel_Store"'
-check "the unit's crate is on the board" status_is '.filledSlots == 2'
+check "the store stays open over the main screen" is '.screens[-1] == "Panel_Store"'
+check "the unit's crate is on the board" is '.filledSlots == 2'
 check "the price is paid (200 - 120 and a little play: $coins)" between "$coins" 80 85
 check "the stored price rose to 138.13 ($price)" between "$price" 138.13 138.14
 

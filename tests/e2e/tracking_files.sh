@@ -9,20 +9,14 @@ set -euo pipefail
 
 bin=${1:?usage: tracking_files.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-command -v sqlite3 >/dev/null || { echo "FAIL: the sqlite3 command is needed"; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR CORVANTIS_TRACK_LIBRARY CORVANTIS_TRACK_CHANNEL CORVANTIS_TRACK_SERVER \
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3
+unset CORVANTIS_TRACK_LIBRARY CORVANTIS_TRACK_CHANNEL CORVANTIS_TRACK_SERVER \
       CORVANTIS_TRACK_SALT_ANDROID CORVANTIS_TRACK_SALT_IOS CORVANTIS_ANALYTICS_STATUS \
       CORVANTIS_ANALYTICS_DELAY CORVANTIS_EVENT_FILE_CAP
-export XDG_DATA_HOME="$work/xdg"
 # Headless runs race through game time; the check answers at once so events flow from the start.
 export CORVANTIS_ANALYTICS_DELAY=0
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 tracking=tracking-events.jsonl
 analytics=analytics-events.jsonl
 
@@ -113,5 +107,4 @@ grep -qF "ran 120.0 s of game time" "$work/missing.out" && pass "the game played
 [ ! -e "$missing/$tracking" ] && pass "nothing was tracked" || fail "a tracking file was written"
 [ -s "$missing/$analytics" ] && pass "analytics still runs" || fail "no analytics file"
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "all tracking file checks passed"
+finish "all tracking file checks passed"
