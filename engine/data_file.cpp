@@ -83,9 +83,9 @@ DataFileRead readDataFile(const std::filesystem::path& file, std::uintmax_t cap)
 std::string unusableTarget(const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        // A dangling link is replaced like an absent file; anything else that cannot be looked
-        // at cannot be written either.
-        if (errno == ENOENT) return {};
+        // Nothing stands there (a dangling link is replaced like an absent file, and a path
+        // through a file fails when written, saying so).
+        if (errno == ENOENT || errno == ENOTDIR) return {};
         return file.string() + ": " + std::strerror(errno);
     }
     return S_ISREG(st.st_mode) ? std::string() : notRegular(file, st.st_mode);

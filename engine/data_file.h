@@ -27,7 +27,7 @@ inline constexpr std::uintmax_t kDataFileCap = 1024 * 1024;
 // and without blocking, so a pipe put in its place between the check and the open is refused too.
 DataFileRead readDataFile(const std::filesystem::path& file, std::uintmax_t cap = kDataFileCap);
 
-// Empty when `file` is absent or a regular file (or a link to one), so that writing it, or
+// Empty when nothing is at `file` or a regular file is (or a link to one), so that writing it, or
 // renaming a new file over it, replaces a file; otherwise what is there, with the path.
 std::string unusableTarget(const std::filesystem::path& file);
 

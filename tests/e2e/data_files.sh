@@ -42,6 +42,7 @@ sqlite3 "$base/prefs.sqlite" "INSERT OR REPLACE INTO prefs(key, kind, value) VAL
 cat >"$work/reply.xml" <<'EOF'
 <?xml version="1.0" encoding="utf-8"?>
 <AdNetwork>
+  <interstitialRateGameOver>4</interstitialRateGameOver>
   <showCrossPromo>1</showCrossPromo>
   <crossPromoAdType>Video</crossPromoAdType>
   <crossPromoGameName>Orchard Dash</crossPromoGameName>
@@ -63,6 +64,7 @@ url=$(head -n 1 "$work/server.out")
 # put KIND PATH: puts what the row names at PATH.
 put() {
     mkdir -p "$(dirname "$2")"
+    rm -f "$2"
     case $1 in
         folder) mkdir "$2" && touch "$2/kept" ;;
         pipe) mkfifo "$2" ;;
@@ -136,7 +138,11 @@ for row in "${rows[@]}"; do
             target="$data/$file"
             # The download takes real time: a real-clock run, long enough for the reply and
             # the video from the loopback server.
-            args+=(--realtime --seconds 4 --log-window --studio-server "$url") ;;
+            args=(--headless --realtime --seconds 4 --data-dir "$data" --seed 3 --log-window
+                --studio-server "$url") ;;
+        analytics-*)
+            # The analytics check answers after a delay of real time; a quick run writes no line.
+            target="$data/$file" && args=(--headless --realtime --seconds 1 --data-dir "$data" --seed 3) ;;
         *) target="$data/$file" ;;
     esac
     put "$kind" "$target"
@@ -163,7 +169,7 @@ for row in "${rows[@]}"; do
             fi
             ;;
     esac
-    echo "PASS: $what: exit $rc, '$text'${after/-/}"
+    echo "PASS: $what: exit $rc, '$text'$([ "$after" = - ] || echo ", $after")"
 done
 
 # Pending purchases that could not be read are set aside, not overwritten, by the next payment
