@@ -52,14 +52,8 @@ int run(const Options& opt) {
     if (!opt.dataDir.empty()) platform.setDataDir(opt.dataDir);
     // A broken store is set aside by open() and the game starts fresh; one that cannot be written
     // is read and played in memory. A folder another game holds is left to that game.
-    const auto store = platform.dataDir() / "prefs.sqlite";
-    // The store would wait on a pipe, or write into a device, for ever; what stands there is the
-    // player's, so it is left alone and the game does not start.
-    if (auto why = engine::unusableTarget(store); !why.empty()) {
-        engine::Console::error("progress cannot be kept: " + why);
+    if (!world.prefs().open(platform.dataDir() / "prefs.sqlite") && world.prefs().heldElsewhere())
         return 1;
-    }
-    if (!world.prefs().open(store) && world.prefs().heldElsewhere()) return 1;
     // The outside services' settings come from the data folder and the environment; the command
     // line has the last word on their outcomes.
     auto& serviceSettings = world.service<services::ServiceSettings>();
