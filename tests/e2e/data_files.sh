@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every file the game reads or writes in its data folder, and the status and screenshot targets,
 # replaced by what a file must not be: a folder, a pipe, a link to a device, or a file over the
-# read cap. No case may hang or crash the game; each ends as its row says, and what was put there
-# is left as it was (or, for pending purchases, set aside) with the device untouched.
+# read cap. No case may hang or crash the game; each ends as its row says (the store refuses what
+# it cannot keep progress in: the game plays without saving and exits 1; the flags' targets are
+# refused before the run), and what was put there is left as it was (or, for pending purchases,
+# set aside) with the device untouched.
 #
 #   data_files.sh PATH/TO/corvantis PATH/TO/studio_server
 set -euo pipefail
