@@ -16,6 +16,7 @@
 #include "engine/backend/headless.h"
 #include "engine/backend/sdl_window.h"
 #include "engine/console.h"
+#include "engine/data_file.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/scripted_input.h"
@@ -185,8 +186,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The flags' files are replaced by a rename, which would put a regular file in place of a
+    // folder, a pipe or a device.
+    for (const auto& [flag, file] : {std::pair{"--status-json", &opt.statusJson},
+                                     std::pair{"--screenshot", &opt.screenshot}}) {
+        if (file->empty()) continue;
+        if (auto why = engine::unusableTarget(*file); !why.empty()) {
+            std::cerr << flag << ": " << why << "\n";
+            return 2;
+        }
+    }
+
     engine::Random::seed(opt.seeded ? opt.seed : std::random_device{}());
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // A closed terminal or a request to stop saves like SIGTERM. A reader of the output that went
+    // away is no reason to stop: writes to it just fail.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) std::signal(sig, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
     return run(opt);
 }

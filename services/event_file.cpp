@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/console.h"
+#include "engine/data_file.h"
 
 namespace services {
 
@@ -31,8 +32,9 @@ bool EventFile::openLocked() {
     if (out_.is_open()) return true;
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    out_.open(path_, std::ios::binary | std::ios::app);
-    if (!out_) {
+    // Opening a pipe to write waits for a reader, for ever; a device is no log.
+    if (engine::unusableTarget(path_).empty()) out_.open(path_, std::ios::binary | std::ios::app);
+    if (!out_.is_open() || !out_) {
         if (!warned_) engine::Console::warning("cannot write the event file " + path_.string());
         warned_ = true;
         return false;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/data_file.h"
 #include "engine/java_bridge.h"
 #include "engine/world.h"
 #include "services/sharing.h"
@@ -120,10 +120,11 @@ bool ServiceSettings::load(const std::filesystem::path& dataDir, std::string* wh
         ok = false;
     };
     const auto file = dataDir / "services.json";
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file);
-        auto doc = nlohmann::json::parse(in, nullptr, false);
+    const engine::DataFileRead read = engine::readDataFile(file);
+    if (!read.ok() && read.status != engine::DataFileRead::Status::Missing) {
+        note(read.why);
+    } else if (read.ok()) {
+        auto doc = nlohmann::json::parse(read.bytes, nullptr, false);
         if (!doc.is_object()) {
             note(file.string() + ": not a JSON object");
         } else {

@@ -1,8 +1,11 @@
 #include "engine/backend/headless.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -54,8 +57,23 @@ bool OffscreenRenderer::savePng(const std::filesystem::path& file) const {
 bool savePngAtomically(SDL_Surface* surface, const std::filesystem::path& file) {
     std::filesystem::path tmp = file;
     tmp += ".part";
-    if (IMG_SavePNG(surface, tmp.c_str()) != 0) {
-        Console::error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+    // The encoder does not see every failed write (a full disk leaves a cut file it calls
+    // written), so the stream's own error state and its flush decide.
+    std::string failed;
+    if (FILE* out = std::fopen(tmp.c_str(), "wb")) {
+        SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+        if (!rw || IMG_SavePNG_RW(surface, rw, 0) != 0) failed = IMG_GetError();
+        if (rw) SDL_RWclose(rw);
+        if (failed.empty() && std::ferror(out))
+            failed = "a write failed";
+        else if (failed.empty() && (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0))
+            failed = std::strerror(errno);
+        if (std::fclose(out) != 0 && failed.empty()) failed = std::strerror(errno);
+    } else {
+        failed = std::strerror(errno);
+    }
+    if (!failed.empty()) {
+        Console::error("screenshot: cannot write " + file.string() + ": " + failed);
         std::error_code ec;
         std::filesystem::remove(tmp, ec);
         return false;

@@ -152,6 +152,8 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
     static constexpr const char* kPromoVideoFolder = "promo-videos";
     static std::filesystem::path PromoVideoFolder();
     static std::filesystem::path PromoVideoPath(const std::string& videoName);
+    // A video counts as cached when a non-empty regular file holds it.
+    static bool IsCachedVideo(const std::filesystem::path& file);
     // Where a video's bytes wait until the download is whole.
     static std::filesystem::path PromoVideoDownloadPath(const std::string& videoName);
     // A name from the configuration is used only when it is a plain file name.

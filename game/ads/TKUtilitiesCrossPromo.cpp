@@ -78,6 +78,13 @@ std::filesystem::path TKUtilities::PromoVideoPath(const std::string& videoName) 
     return PromoVideoFolder() / videoName;
 }
 
+bool TKUtilities::IsCachedVideo(const std::filesystem::path& file) {
+    // An empty file is no video: it is fetched again and replaced.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return !ec && size > 0 && std::filesystem::is_regular_file(file, ec);
+}
+
 std::filesystem::path TKUtilities::PromoVideoDownloadPath(const std::string& videoName) {
     // A plain name never starts with ".", so this is never taken for a cached video; the hash
     // keeps it short whatever the name's length, and the same for every run.
@@ -106,7 +113,7 @@ engine::Routine TKUtilities::PromoMediaDownloadRoutine(CrossPromoFetchJob p) {
     }
     if (video) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(PromoVideoPath(name), ec)) {
+        if (!IsCachedVideo(PromoVideoPath(name))) {
             std::filesystem::create_directories(PromoVideoFolder(), ec);
             if (ec) {
                 GameLog::Log("CROSS PROMO VIDEO NOT CACHED: " + ec.message());

@@ -12,6 +12,7 @@
 
 #include "engine/assets.h"
 #include "engine/console.h"
+#include "engine/data_file.h"
 #include "engine/platform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -209,9 +210,14 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
 
     std::vector<PurchaseReport> readPending() const {
         std::vector<PurchaseReport> out;
-        std::ifstream in(pendingFile_);
-        if (!in) return out;
-        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        const engine::DataFileRead read = engine::readDataFile(pendingFile_);
+        if (read.status == engine::DataFileRead::Status::Missing) return out;
+        if (!read.ok()) {
+            engine::Console::error("purchases: " + read.why + "; kept as it is, nothing delivered");
+            broken_ = true;
+            return out;
+        }
+        const nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
         if (!doc.is_array()) {
             engine::Console::error("purchases: " + pendingFile_.string() +
                                    " is not a list of purchases; kept as it is, nothing delivered");

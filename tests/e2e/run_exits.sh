@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end runs that must fail loudly rather than report success: a screenshot the run ends
-# before, a data folder that cannot hold a save, a scripted press of nothing. Then a window run
+# before or whose writing fails, a data folder that cannot hold a save, a scripted press of nothing. Then a window run
 # under a virtual display, whose console holds the one sound warning and none of the sound
 # library's own lines.
 #
@@ -45,6 +45,23 @@ expect zero "saved $work/shot.png" -- --screenshot "$work/shot.png" --at 0.5
 expect nonzero "progress was not saved" -- --seconds 1 --data-dir "$work/a-file/data"
 expect nonzero "--press Button_Nowhere@0.5: no object at Button_Nowhere" -- --seconds 1 --press Button_Nowhere@0.5
 expect nonzero "the run ended at 1.0 s, before it was due" -- --seconds 1 --tap 10,10@2
+
+# A screenshot whose writing fails part way (here a file size limit, for a player a full disk)
+# fails the run, and no cut picture takes the file's name.
+n=$((n + 1))
+rc=0
+(
+    trap '' XFSZ
+    ulimit -f 8
+    exec "$bin" --headless --data-dir "$work/data$n" --screenshot "$work/cut.png" --at 0.5
+) >"$work/out" 2>&1 || rc=$?
+if [ "$rc" -eq 1 ] && grep -qF "screenshot: cannot write $work/cut.png" "$work/out" &&
+    ! grep -q '^saved ' "$work/out" && [ ! -e "$work/cut.png" ]; then
+    echo "PASS: a screenshot cut short by a failed write exits 1"
+else
+    echo "FAIL: a screenshot cut short by a failed write exits $rc, picture left: $([ -e "$work/cut.png" ] && echo yes || echo no): $(grep -v '^\[info\]' "$work/out")"
+    failures=$((failures + 1))
+fi
 
 # The window, where a virtual display can be had.
 if command -v xvfb-run >/dev/null; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of a headless game with no time limit: it follows the real clock until SIGTERM,
-# then saves, prints its final status and exits 0, leaving a whole store.
+# then saves, prints its final status and exits 0, leaving a whole store. SIGHUP (the terminal
+# closing) and SIGUSR1 end it the same way, and output that nobody reads any more does not end it.
 #
 #   signal_stop.sh PATH/TO/corvantis
 set -euo pipefail
@@ -11,11 +12,13 @@ command -v sqlite3 >/dev/null || { echo "FAIL: the sqlite3 command is needed to 
 
 work=$(mktemp -d)
 pid=""
+others=()
 cleanup() {
-    if [ -n "$pid" ]; then
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
+    for p in "$pid" "${others[@]}"; do
+        [ -n "$p" ] || continue
+        kill -KILL "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,6 +28,13 @@ data="$work/data"
 
 "$bin" --headless --data-dir "$data" --seed 5 >"$work/out" 2>"$work/err" &
 pid=$!
+# Beside it: games to stop by SIGHUP and SIGUSR1, and one whose output's reader is gone at once.
+"$bin" --headless --data-dir "$work/hup" --seed 5 >"$work/hup.out" 2>&1 &
+others+=($!)
+"$bin" --headless --data-dir "$work/usr1" --seed 5 >"$work/usr1.out" 2>&1 &
+others+=($!)
+"$bin" --headless --data-dir "$work/pipe" --seed 5 > >(true) 2>&1 &
+others+=($!)
 # The game runs on the real clock until its first periodic status line (10 s in), then is stopped.
 end=$((SECONDS + 120))
 until grep -q '^status: ' "$work/out" 2>/dev/null; do
@@ -64,13 +74,43 @@ if [ -n "$ran" ] && awk -v t="$ran" 'BEGIN { exit !(t >= 9 && t < 60) }'; then
 else
     fail "run time '${ran}' is not that of a real-clock run stopped by signal: $(cat "$work/out")"
 fi
-integrity=$(sqlite3 -batch -noheader "$data/prefs.sqlite" "PRAGMA integrity_check" 2>&1) || true
-[ "$integrity" = "ok" ] && pass "the store passes its integrity check" \
-    || fail "integrity check of the store: $integrity"
-# The tutorial brings no crates by itself, so the saved progress is the first-run record.
-keys=$(sqlite3 -batch -noheader "$data/prefs.sqlite" \
-    "SELECT count(*) FROM prefs WHERE key IN ('playerCoinsCorvantisProgress', 'maxGridSlotsCorvantisProgress')" 2>&1) || true
-[ "$keys" = "2" ] && pass "the store holds the saved progress" || fail "saved progress keys: $keys of 2"
+# saved DIR WHAT: the store in DIR is whole and holds the progress.
+saved() {
+    local integrity keys
+    integrity=$(sqlite3 -batch -noheader "$1/prefs.sqlite" "PRAGMA integrity_check" 2>&1) || true
+    [ "$integrity" = "ok" ] && pass "$2: the store passes its integrity check" \
+        || fail "$2: integrity check of the store: $integrity"
+    # The tutorial brings no crates by itself, so the saved progress is the first-run record.
+    keys=$(sqlite3 -batch -noheader "$1/prefs.sqlite" \
+        "SELECT count(*) FROM prefs WHERE key IN ('playerCoinsCorvantisProgress', 'maxGridSlotsCorvantisProgress')" 2>&1) || true
+    [ "$keys" = "2" ] && pass "$2: the store holds the saved progress" || fail "$2: saved progress keys: $keys of 2"
+}
+saved "$data" SIGTERM
+
+# The others have run past the first status line (10 s) by now; the one without a reader of its
+# output has written it into the closed pipe.
+i=0
+for name in hup usr1 pipe; do
+    p=${others[$i]}
+    i=$((i + 1))
+    sig=$(case $name in hup) echo HUP ;; usr1) echo USR1 ;; *) echo TERM ;; esac)
+    if ! kill -0 "$p" 2>/dev/null; then
+        rc=0
+        wait "$p" || rc=$?
+        fail "$name: the game ended by itself (exit $rc) before SIG$sig: $(tail -n 3 "$work/$name.out" 2>/dev/null | tr '\n' ' ')"
+        continue
+    fi
+    kill "-$sig" "$p"
+    rc=0
+    wait "$p" || rc=$?
+    [ "$rc" -eq 0 ] && pass "$name: SIG$sig: exit 0" || fail "$name: SIG$sig: exit $rc, expected 0"
+    if [ "$name" != pipe ]; then
+        grep -q '^ran .*(stopped by signal)$' "$work/$name.out" && pass "$name: stopped by signal" ||
+            fail "$name: no line says it stopped by signal: $(tail -n 3 "$work/$name.out" | tr '\n' ' ')"
+    fi
+    saved "$work/$name" "$name"
+done
+others=()
 
 if [ "$failures" -ne 0 ]; then
     cat "$work/err"

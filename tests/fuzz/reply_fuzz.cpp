@@ -14,6 +14,7 @@
 #include "engine/console.h"
 #include "game/support/hub_fixture.h"
 #include "support/studio_server.h"
+#include "support/test_data_home.h"
 
 using namespace Corvantis;
 
@@ -152,6 +153,7 @@ void check(HubFixture& h, const std::string& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TestDataHome home;  // promotion videos land in the data folder
     double seconds = 10;
     std::uint64_t seed = 20261230;
     for (int i = 1; i + 1 < argc; i += 2) {

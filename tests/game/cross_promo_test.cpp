@@ -1,9 +1,11 @@
 // Cross promotion on the hub: the banner's placement and its switches, the video places, the
 // store link, and the video cache, over the fake network and against the loopback studio server.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/platform.h"
 #include "engine/ui.h"
@@ -214,6 +216,43 @@ TEST(CrossPromo, ALeftoverPartialFileIsNotTakenForTheVideo) {
     EXPECT_EQ(p.gets().size(), 1u);
     EXPECT_EQ(filesUnder(p.dir.path), (std::vector<std::string>{"promo-videos/promo.mp4"}));
     EXPECT_EQ(slurp(p.dir.path / "promo-videos" / "promo.mp4"), "whole");
+}
+
+TEST(CrossPromo, OnlyANonEmptyRegularFileIsTakenForTheCachedVideo) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;
+        bool placed;  // the download takes the name's place
+    } cases[] = {
+        {"an empty file", [](const fs::path& f) { std::ofstream{f}; }, true},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, true},
+        {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/full", f); }, true},
+        {"a folder",
+         [](const fs::path& f) {
+             fs::create_directories(f);
+             std::ofstream{f / "kept"};
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        Promo p;
+        const fs::path cached = p.dir.path / "promo-videos" / "promo.mp4";
+        fs::create_directories(cached.parent_path());
+        c.put(cached);
+        p.replies[kVideos + "promo.mp4"] = {200, "whole", ""};
+        p.promote(CrossPromoAdType::Video, true, game());
+        p.h.runFor(0.5f);
+        EXPECT_EQ(p.gets().size(), 1u) << c.what;
+        if (c.placed) {
+            EXPECT_EQ(fs::symlink_status(cached).type(), fs::file_type::regular) << c.what;
+            EXPECT_EQ(slurp(cached), "whole") << c.what;
+            EXPECT_TRUE(p.player()->isPlaying()) << c.what;
+        } else {
+            EXPECT_TRUE(fs::exists(cached / "kept")) << c.what;
+            EXPECT_FALSE(p.player()->isPlaying()) << c.what;
+        }
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
 }
 
 TEST(CrossPromo, PictureNamesArePercentEncodedAndOnlyPlainOnesAreFetched) {
