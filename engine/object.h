@@ -26,6 +26,15 @@ class World;
 class Routine;
 class Scheduler;
 
+// Process-wide on purpose, not per world: entities (components in content templates, copies) are
+// made before any world exists and may move between scenes, and a handle must read the same
+// wherever it is held. The contract:
+// - main thread only, like all game code; nothing here is locked;
+// - a slot freed by a destroyed entity is reused only under a new generation, so a handle to it
+//   stays empty for good, whichever world is current (tests make many worlds in one process and
+//   need no reset);
+// - the table holds as many slots as entities were ever alive at once;
+// - structureVersion only rises; memos compare it for equality, so it needs no reset either.
 namespace detail {
 inline std::uint64_t structureVersion = 1;
 // Where each entity id points (index id - 1); handles are read through it every frame.
