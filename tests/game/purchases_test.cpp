@@ -138,6 +138,11 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
             ASSERT_TRUE(g.shop().removeAdsButton->activeSelf());
             const float top = ShopManager::TopUnitPrice();
             const int fills = LandFillManager::Instance->TotalFills();
+            // The file as a kill would leave it when the store hears the payment is done.
+            const fs::path copy = dir.path / "copy.sqlite";
+            g.tw.purchases().onConfirm = [&](const services::PurchaseReport&) {
+                fs::copy_file(file, copy);
+            };
             g.iap().Purchase(entry.ID);
             ASSERT_EQ(g.top(), ScreenId::Loader);
             if (outcome == 0)
@@ -146,7 +151,7 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
                 g.tw.purchases().fail(
                     entry.ID, outcome == 1 ? services::PurchaseFailureReason::UserCancelled
                                            : services::PurchaseFailureReason::PaymentDeclined);
-            g.tw.step();
+            g.tw.step(3);
             EXPECT_NE(g.top(), ScreenId::Loader);
             const bool paid = outcome == 0;
             const bool landFill = entry.ID.rfind(kBase + "landfill", 0) == 0;
@@ -155,10 +160,8 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
             EXPECT_EQ(adskit::bannerVisible(g.tw), !paid || landFill);
             g.gui().Back();
             if (paid) {
-                // What the grant changed is on disk before the store hears it is done: a copy
-                // of the file taken now, as a kill would leave it, holds it all.
-                const fs::path copy = dir.path / "copy.sqlite";
-                fs::copy_file(file, copy);
+                // What the grant changed is on disk before the store hears it is done.
+                ASSERT_TRUE(fs::exists(copy));
                 engine::Prefs reopened;
                 ASSERT_TRUE(reopened.open(copy));
                 for (const std::string& key :
@@ -180,7 +183,8 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
                 EXPECT_EQ(LandFillManager::Instance->TotalFills(), fills);
                 continue;
             }
-            EXPECT_EQ(g.tw.purchases().count("answer tx1 Complete"), 1u);
+            EXPECT_EQ(g.tw.purchases().count("answer tx1 Pending"), 1u);
+            EXPECT_EQ(g.tw.purchases().count("confirm tx1"), 1u);
             if (landFill) {
                 EXPECT_EQ(LandFillManager::Instance->TotalFills(),
                           fills + std::stoi(entry.ID.substr((kBase + "landfill").size())));
@@ -232,7 +236,8 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
 }
 
 TEST(Purchases, LateCompletionsLeaveTheScreensAlone) {
-    Game g;
+    TempDir dir("purchases_late");
+    Game g(dir.path / "prefs.sqlite");
     g.load();
     g.init();
     // A completion while another screen is on top grants and closes nothing.
@@ -250,7 +255,7 @@ TEST(Purchases, LateCompletionsLeaveTheScreensAlone) {
     while (g.top() != ScreenId::MainMenu) g.gui().Back();
     const size_t menu = g.stack();
     g.tw.purchases().complete(kBase + "vipmember");
-    g.tw.step();
+    g.tw.step(3);
     EXPECT_TRUE(DataProvider::IsVipMember());
     EXPECT_EQ(g.top(), ScreenId::MainMenu);
     EXPECT_EQ(g.stack(), menu);
@@ -294,15 +299,15 @@ TEST(Purchases, APaymentDeliveredAgainGrantsOnceAndIsSavedBeforeItIsAnswered) {
         g.init();
         g.data().setPlayerCoins(0);
         g.tw.purchases().complete(kBase + "instantcoins", "txA");
-        g.tw.step();
+        g.tw.step(3);
         const double paid = g.data().playerCoins();
         EXPECT_GT(paid, 0);
         EXPECT_TRUE(g.tw.prefs().hasKey(std::string(IAP::kGrantedPrefix) + "txA"));
 
         g.tw.purchases().complete(kBase + "instantcoins", "txA");
-        g.tw.step();
+        g.tw.step(3);
         EXPECT_EQ(g.data().playerCoins(), paid);
-        EXPECT_EQ(g.tw.purchases().count("answer txA Complete"), 2u);
+        EXPECT_EQ(g.tw.purchases().count("confirm txA"), 2u);
     }
     {
         // The next run: the same transaction again after a kill still pays nothing.
@@ -326,7 +331,7 @@ TEST(PurchaseSimulation, OutcomesAndPaymentsKeptAcrossRuns) {
         g.tw.world().service<services::PurchaseServices>().install(nullptr);
         g.tw.world().service<services::ServiceSettings>().purchaseOutcome = outcome;
         g.load();
-        g.tw.step(2);
+        g.tw.step(4);
         ASSERT_TRUE(IAP::IsInitialized());
         body(g);
     };
@@ -360,7 +365,7 @@ TEST(PurchaseSimulation, OutcomesAndPaymentsKeptAcrossRuns) {
         EXPECT_EQ(pendingCount(), 0u);
         g.data().setPlayerCoins(0);
         g.shop().BuyCoins();
-        g.tw.step(2);
+        g.tw.step(5);
         EXPECT_GT(g.data().playerCoins(), 0);
         EXPECT_EQ(pendingCount(), 0u);
     });
