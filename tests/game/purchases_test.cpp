@@ -1,10 +1,12 @@
 // Purchases on the whole game scene: the catalogue and its checks, requests, grants through the
 // store's fake and the local simulation, and payments that survive a kill or a reload.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
@@ -21,6 +23,7 @@
 #include "game/economy/TKInAppPurchaseManager.h"
 #include "game/scene/game_scene.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/MessagePanel.h"
 #include "game/screens/TutorialManager.h"
 #include "services/settings.h"
 #include "support/ads_kit.h"
@@ -369,4 +372,67 @@ TEST(PurchaseSimulation, OutcomesAndPaymentsKeptAcrossRuns) {
         EXPECT_GT(g.data().playerCoins(), 0);
         EXPECT_EQ(pendingCount(), 0u);
     });
+}
+
+// A store that cannot get the grant to disk: none at all, or one whose writes fail while another
+// connection holds the file. The payment stays the store's and the player hears it will come.
+TEST(Purchases, AGrantNotOnDiskIsNotAnsweredAndIsGrantedOnceAtTheNextStart) {
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "a failing write" : "no file");
+        TempDir dir("purchases_unsaved");
+        const fs::path file = dir.path / "prefs.sqlite";
+        double granted = 0;
+        {
+            // Declared first, so it still holds the file when the game's store saves at its end.
+            std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(nullptr, sqlite3_close);
+            Game g(withFile ? file : fs::path{});
+            g.load();
+            g.init();
+            g.data().setPlayerCoins(1000);
+            ASSERT_TRUE(g.tw.prefs().save());
+            if (withFile) {
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+                other.reset(db);
+                ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            g.shop().BuyCoins();
+            g.tw.purchases().complete(kBase + "instantcoins", "txA");
+            g.tw.step(3);
+            granted = g.data().playerCoins();
+            EXPECT_GT(granted, 1000) << "the grant shows in this run";
+            EXPECT_EQ(g.tw.purchases().count("answer txA Pending"), 1u);
+            EXPECT_EQ(g.tw.purchases().count("confirm txA"), 0u);
+            ASSERT_EQ(g.top(), ScreenId::MessagePanel);
+            auto* message = g.gui().CURRENTPANEL()->getComponent<MessagePanel>();
+            EXPECT_EQ(message->title_Text->text, IAP::kCompletedLaterTitle);
+            EXPECT_EQ(message->message_Text->text, IAP::kCompletedLaterText);
+
+            // Delivered again in the same run: not paid twice, still not answered, and the
+            // player, told already, is not asked to close the dialog again.
+            g.gui().Back();
+            g.tw.purchases().complete(kBase + "instantcoins", "txA");
+            g.tw.step(3);
+            EXPECT_EQ(g.data().playerCoins(), granted);
+            EXPECT_EQ(g.tw.purchases().count("confirm txA"), 0u);
+            EXPECT_NE(g.top(), ScreenId::MessagePanel);
+        }
+        // The next start can save: the store delivers the payment again, it is granted once
+        // and only then answered.
+        Game g(file);
+        g.load();
+        g.init();
+        if (withFile) {
+            EXPECT_EQ(g.data().playerCoins(), 1000) << "nothing of it reached the disk";
+        }
+        g.data().setPlayerCoins(1000);
+        for (int delivery = 0; delivery < 2; ++delivery) {
+            g.tw.purchases().complete(kBase + "instantcoins", "txA");
+            g.tw.step(3);
+            EXPECT_EQ(g.data().playerCoins(), granted);
+            EXPECT_EQ(g.tw.purchases().count("confirm txA"), delivery + 1u);
+        }
+        EXPECT_NE(g.top(), ScreenId::MessagePanel);
+    }
 }
