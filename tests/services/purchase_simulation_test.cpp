@@ -25,7 +25,7 @@ const std::string kCoins = "com.jorrandel.pellwick.instantcoins";
 
 // Records what the store says; answers every report with `answer`, after `cost` of busy work.
 struct Recorder : PurchaseListener {
-    std::shared_ptr<StoreController> controller;
+    std::weak_ptr<StoreController> controller;  // the store holds this listener
     std::vector<PurchaseReport> reports;
     std::vector<PurchaseFailureReason> failures;
     ProcessingResult answer = ProcessingResult::Complete;
@@ -60,7 +60,8 @@ struct StoreRun {
         config.AddProduct(kCoins, ProductType::Consumable);
         services.service().Initialize(store, config);
     }
-    void buy() { store->controller->InitiatePurchase(*store->controller->WithID(kCoins)); }
+    StoreController& controller() { return *store->controller.lock(); }
+    void buy() { controller().InitiatePurchase(*controller().WithID(kCoins)); }
 };
 
 nlohmann::json pendingFile(const fs::path& dir) {
@@ -142,7 +143,7 @@ TEST(PurchaseSimulationStore, APaymentItCannotKeepIsNotTakenAndAnAnswerItCannotW
 
         // Confirmed, but the file cannot lose it: it stays for the next start.
         fs::create_directory(block);
-        run.store->controller->ConfirmPendingPurchase(kept);
+        run.controller().ConfirmPendingPurchase(kept);
         run.tw.step(2);
         EXPECT_EQ(pendingFile(dir.path).size(), 1u);
         fs::remove(block);
