@@ -8,6 +8,7 @@
 #include "game/board/LandFillManager.h"
 #include "game/economy/ShopManager.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/MessagePanel.h"
 
 namespace Corvantis {
 
@@ -159,6 +160,15 @@ const InAppProduct* TKInAppPurchaseManager::find(const std::string& id) const {
     return nullptr;
 }
 
+void TKInAppPurchaseManager::showCompletedLater() {
+    GUIManager* gui = GUIManager::Instance();
+    if (!gui) return;
+    gui->OpenScreenExplicitly(ScreenId::MessagePanel);
+    if (engine::Object* top = gui->CURRENTPANEL())
+        if (auto* panel = top->getComponent<MessagePanel>())
+            panel->ShowMessage(kCompletedLaterTitle, kCompletedLaterText, "");
+}
+
 void TKInAppPurchaseManager::closeLoader() {
     GUIManager* gui = GUIManager::Instance();
     if (gui && gui->CURRENTSCREENNAME() == ScreenId::Loader) gui->Back();
@@ -205,15 +215,46 @@ services::ProcessingResult TKInAppPurchaseManager::ProcessPurchase(
     const services::PurchaseReport& report) {
     const InAppProduct* entry = find(report.productId);
     closeLoader();
+    // Nothing to grant, so nothing to keep.
+    if (!entry || !entry->purchaseSuccessAction) return services::ProcessingResult::Complete;
     engine::Prefs& prefs = engine::prefs();
     const std::string granted = std::string(kGrantedPrefix) + report.transactionId;
-    if (entry && entry->purchaseSuccessAction && !prefs.hasKey(granted)) {
+    if (!prefs.hasKey(granted)) {
         if (!entry->purchaseSuccessAction()) return services::ProcessingResult::Pending;
         prefs.setInt(granted, 1);
     }
-    // The grant is on disk before the store forgets the payment.
-    if (!prefs.save()) return services::ProcessingResult::Pending;
-    return services::ProcessingResult::Complete;
+    // The store hears it is done only once the grant and its mark are on disk; until then it
+    // keeps the payment and delivers it again, and the mark keeps that from paying twice.
+    awaitingDisk_.push_back(report);
+    if (!durableAsked_) {
+        durableAsked_ = true;
+        engine::Handle<TKInAppPurchaseManager> self(this);
+        engine::World::current().post([self] {
+            if (TKInAppPurchaseManager* m = self.get()) m->confirmWhenDurable();
+        });
+    }
+    return services::ProcessingResult::Pending;
+}
+
+void TKInAppPurchaseManager::confirmWhenDurable() {
+    durableAsked_ = false;
+    std::vector<services::PurchaseReport> reports;
+    reports.swap(awaitingDisk_);
+    engine::Handle<TKInAppPurchaseManager> self(this);
+    // One save covers every grant since the last one.
+    engine::prefs().whenDurable([self, reports = std::move(reports)](bool durable) {
+        if (durable) {
+            if (auto controller = m_StoreController.lock())
+                for (const auto& r : reports) controller->ConfirmPendingPurchase(r);
+            return;
+        }
+        TKInAppPurchaseManager* m = self.get();
+        if (!m) return;
+        bool untold = false;
+        for (const auto& r : reports)
+            untold = m->toldLater_.insert(r.transactionId).second || untold;
+        if (untold) showCompletedLater();
+    });
 }
 
 void TKInAppPurchaseManager::OnPurchaseFailed(const services::StoreProduct&,

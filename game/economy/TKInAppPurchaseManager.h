@@ -4,11 +4,13 @@
 // screen until the store answers; a completed payment closes it and runs the grant. The manager
 // survives scene loads; the grants look the live shop up when they run.
 //
-// A payment is granted once: the transaction is marked in the preference store and saved with
-// the grant before the store hears that it is done, so a payment delivered again (after a kill)
-// grants nothing, and one never answered is delivered again at the next start.
+// A payment is granted once: the transaction is marked in the preference store with the grant,
+// and the store hears that it is done only once both are on disk, so a payment delivered again
+// (after a kill, or in a run whose saves are off) grants nothing, and one never answered is
+// delivered again at the next start.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,9 @@ class TKInAppPurchaseManager : public engine::ComponentOf<TKInAppPurchaseManager
     static inline const std::string PURCHASE_VIP_PACK = "com.jorrandel.pellwick.vipmember";
     // Marks a granted transaction: this prefix and its id.
     static constexpr std::string_view kGrantedPrefix = "purchaseGranted_";
+    // What the player reads when a grant could not be saved: the store keeps the payment.
+    static constexpr std::string_view kCompletedLaterTitle = "PURCHASE PENDING";
+    static constexpr std::string_view kCompletedLaterText = "YOUR PURCHASE WILL BE COMPLETED LATER";
 
     std::vector<InAppProduct> inAppProducts;
     // Set when the service reports initialisation; they expire with the service.
@@ -90,6 +95,14 @@ class TKInAppPurchaseManager : public engine::ComponentOf<TKInAppPurchaseManager
   private:
     const InAppProduct* find(const std::string& id) const;
     static void closeLoader();
+    static void showCompletedLater();
+    void confirmWhenDurable();
+
+    // Granted, not yet known to be on disk; answered together once a save covers them.
+    std::vector<services::PurchaseReport> awaitingDisk_;
+    bool durableAsked_ = false;
+    // Transactions the player was already told about.
+    std::set<std::string> toldLater_;
 };
 
 }  // namespace Corvantis

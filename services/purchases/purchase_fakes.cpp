@@ -25,6 +25,7 @@ class FakePurchases::Controller : public StoreController {
     }
     void ConfirmPendingPurchase(const PurchaseReport& report) override {
         fake_.calls.push_back("confirm " + report.transactionId);
+        if (fake_.onConfirm) fake_.onConfirm(report);
     }
 
   private:

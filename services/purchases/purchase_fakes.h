@@ -3,6 +3,7 @@
 // recorded in order ("initialize ID,ID", "purchase ID", "answer TX Complete", "confirm TX");
 // the test decides when the service initialises, which products exist or cannot be bought, and
 // fires completions and failures, which reach the listener at the next frame's posted work.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,8 @@ class FakePurchases : public PurchaseService {
     void fail(const std::string& productId, PurchaseFailureReason reason);
     // Ids started by InitiatePurchase, oldest first.
     std::vector<std::string> purchases;
+    // Runs as a report left Pending is confirmed, before the call returns.
+    std::function<void(const PurchaseReport&)> onConfirm;
 
   private:
     class Controller;

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "engine/assets.h"
 #include "engine/console.h"
@@ -39,6 +41,7 @@ std::optional<PurchaseOutcome> parsePurchaseOutcome(std::string_view name) {
 namespace {
 
 constexpr int kOverlayOrder = 30500;  // above the game and its ad overlays
+constexpr std::chrono::milliseconds kDeliveryShare{4};
 
 void place(engine::Object* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
     auto& r = o->rect();
@@ -97,6 +100,7 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
         }
         pendingFile_ = engine::Platform::current().dataDir() / kPendingPurchasesFile;
         pending_ = readPending();
+        for (const auto& r : pending_) open_.insert(r.transactionId);
         post([](SimStore& s) {
             if (s.products_.empty()) {
                 s.listener_->OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
@@ -104,7 +108,8 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
             }
             s.listener_->OnInitialized(s.shared_from_this(), s.extensions_);
             // Payments of an earlier run that were never answered.
-            for (const auto& r : std::vector<PurchaseReport>(s.pending_)) s.report(r);
+            s.redeliver_.assign(s.pending_.begin(), s.pending_.end());
+            s.deliverSome();
         });
     }
 
@@ -134,7 +139,10 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
         resolve(*p, outcome);
     }
 
-    void ConfirmPendingPurchase(const PurchaseReport& report) override { finish(report); }
+    void ConfirmPendingPurchase(const PurchaseReport& report) override {
+        killAt(ServiceSettings::PurchaseKill::AfterGrant);
+        finish(report);
+    }
 
     // The window's Buy and Cancel.
     void answer(bool buy) {
@@ -170,10 +178,18 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
             case PurchaseOutcome::Pending:
                 break;
         }
-        // The payment is taken: it is on disk before anyone hears of it.
+        // The payment is taken only once it is on disk, before anyone hears of it; a payment the
+        // store cannot keep is not taken at all.
         PurchaseReport r{p.id, newTransactionId()};
         pending_.push_back(r);
-        writePending();
+        open_.insert(r.transactionId);
+        fileStale_ = true;
+        if (!writePending()) {
+            pending_.pop_back();
+            open_.erase(r.transactionId);
+            fail(p, PurchaseFailureReason::Unknown);
+            return;
+        }
         killAt(ServiceSettings::PurchaseKill::AfterPayment);
         if (outcome == PurchaseOutcome::Approve) post([r](SimStore& s) { s.report(r); });
     }
@@ -184,6 +200,19 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
         finish(r);
     }
 
+    // Earlier runs' payments go out a few milliseconds' worth a frame, so a long list never
+    // holds up a frame.
+    void deliverSome() {
+        if (redeliver_.empty()) return;
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            const PurchaseReport r = std::move(redeliver_.front());
+            redeliver_.pop_front();
+            report(r);
+        } while (!redeliver_.empty() && std::chrono::steady_clock::now() - start < kDeliveryShare);
+        if (!redeliver_.empty()) post([](SimStore& s) { s.deliverSome(); });
+    }
+
     // A crash at this moment, when the settings ask for one.
     void killAt(ServiceSettings::PurchaseKill moment) {
         auto* s = world_.findService<ServiceSettings>();
@@ -192,13 +221,17 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
         std::raise(SIGKILL);
     }
 
+    // Answered payments leave the file together at the next frame: one rewrite however many
+    // were answered.
     void finish(const PurchaseReport& r) {
-        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PurchaseReport& p) {
-            return p.transactionId == r.transactionId;
+        if (open_.erase(r.transactionId) == 0) return;
+        fileStale_ = true;
+        if (writePosted_) return;
+        writePosted_ = true;
+        post([](SimStore& s) {
+            s.writePosted_ = false;
+            if (s.fileStale_) s.writePending();
         });
-        if (it == pending_.end()) return;
-        pending_.erase(it);
-        writePending();
     }
 
     std::string newTransactionId() {
@@ -235,29 +268,47 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
     }
 
     // Written whole to a new file and renamed over the old, so a kill leaves one or the other.
-    void writePending() {
+    // False when the file still holds what it held.
+    bool writePending() {
         if (broken_) {
             // Never overwrite a file we could not read: it may hold payments.
             std::error_code ec;
             std::filesystem::rename(pendingFile_, pendingFile_.string() + ".unreadable", ec);
             broken_ = false;
         }
-        nlohmann::json doc = nlohmann::json::array();
-        for (const auto& r : pending_)
-            doc.push_back({{"productId", r.productId}, {"transactionId", r.transactionId}});
+        std::erase_if(pending_,
+                      [&](const PurchaseReport& r) { return !open_.count(r.transactionId); });
+        std::string text = "[";
+        for (const auto& r : pending_) {
+            if (text.size() > 1) text += ',';
+            text += "{\"productId\":";
+            text += nlohmann::json(r.productId).dump();
+            text += ",\"transactionId\":";
+            text += nlohmann::json(r.transactionId).dump();
+            text += '}';
+        }
+        text += "]\n";
         const auto tmp = pendingFile_.string() + ".tmp";
+        std::error_code ec;
         {
-            std::ofstream out(tmp, std::ios::trunc);
-            out << doc.dump() << '\n';
+            std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
+            out << text;
             out.flush();
             if (!out) {
+                out.close();
+                std::filesystem::remove(tmp, ec);
                 engine::Console::error("purchases: cannot write " + tmp);
-                return;
+                return false;
             }
         }
-        std::error_code ec;
         std::filesystem::rename(tmp, pendingFile_, ec);
-        if (ec) engine::Console::error("purchases: cannot write " + pendingFile_.string());
+        if (ec) {
+            std::filesystem::remove(tmp, ec);
+            engine::Console::error("purchases: cannot write " + pendingFile_.string());
+            return false;
+        }
+        fileStale_ = false;
+        return true;
     }
 
     void buildOverlay(const StoreProduct& p) {
@@ -296,7 +347,12 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
     std::shared_ptr<PurchaseListener> listener_;
     std::shared_ptr<StoreExtensions> extensions_ = std::make_shared<StoreExtensions>();
     std::vector<StoreProduct> products_;
+    // Every payment not yet answered, in the order taken; open_ holds their transactions, and
+    // answered ones leave pending_ at the next write.
     std::vector<PurchaseReport> pending_;
+    std::unordered_set<std::string> open_;
+    std::deque<PurchaseReport> redeliver_;
+    bool fileStale_ = false, writePosted_ = false;
     std::filesystem::path pendingFile_;
     mutable bool broken_ = false;
     std::optional<StoreProduct> asking_;

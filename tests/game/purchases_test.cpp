@@ -1,10 +1,12 @@
 // Purchases on the whole game scene: the catalogue and its checks, requests, grants through the
 // store's fake and the local simulation, and payments that survive a kill or a reload.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
@@ -21,6 +23,7 @@
 #include "game/economy/TKInAppPurchaseManager.h"
 #include "game/scene/game_scene.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/MessagePanel.h"
 #include "game/screens/TutorialManager.h"
 #include "services/settings.h"
 #include "support/ads_kit.h"
@@ -138,6 +141,11 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
             ASSERT_TRUE(g.shop().removeAdsButton->activeSelf());
             const float top = ShopManager::TopUnitPrice();
             const int fills = LandFillManager::Instance->TotalFills();
+            // The file as a kill would leave it when the store hears the payment is done.
+            const fs::path copy = dir.path / "copy.sqlite";
+            g.tw.purchases().onConfirm = [&](const services::PurchaseReport&) {
+                fs::copy_file(file, copy);
+            };
             g.iap().Purchase(entry.ID);
             ASSERT_EQ(g.top(), ScreenId::Loader);
             if (outcome == 0)
@@ -146,7 +154,7 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
                 g.tw.purchases().fail(
                     entry.ID, outcome == 1 ? services::PurchaseFailureReason::UserCancelled
                                            : services::PurchaseFailureReason::PaymentDeclined);
-            g.tw.step();
+            g.tw.step(3);
             EXPECT_NE(g.top(), ScreenId::Loader);
             const bool paid = outcome == 0;
             const bool landFill = entry.ID.rfind(kBase + "landfill", 0) == 0;
@@ -155,10 +163,8 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
             EXPECT_EQ(adskit::bannerVisible(g.tw), !paid || landFill);
             g.gui().Back();
             if (paid) {
-                // What the grant changed is on disk before the store hears it is done: a copy
-                // of the file taken now, as a kill would leave it, holds it all.
-                const fs::path copy = dir.path / "copy.sqlite";
-                fs::copy_file(file, copy);
+                // What the grant changed is on disk before the store hears it is done.
+                ASSERT_TRUE(fs::exists(copy));
                 engine::Prefs reopened;
                 ASSERT_TRUE(reopened.open(copy));
                 for (const std::string& key :
@@ -180,7 +186,8 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
                 EXPECT_EQ(LandFillManager::Instance->TotalFills(), fills);
                 continue;
             }
-            EXPECT_EQ(g.tw.purchases().count("answer tx1 Complete"), 1u);
+            EXPECT_EQ(g.tw.purchases().count("answer tx1 Pending"), 1u);
+            EXPECT_EQ(g.tw.purchases().count("confirm tx1"), 1u);
             if (landFill) {
                 EXPECT_EQ(LandFillManager::Instance->TotalFills(),
                           fills + std::stoi(entry.ID.substr((kBase + "landfill").size())));
@@ -232,7 +239,8 @@ TEST(Purchases, EveryEntryGrantsOnlyWhenPaid) {
 }
 
 TEST(Purchases, LateCompletionsLeaveTheScreensAlone) {
-    Game g;
+    TempDir dir("purchases_late");
+    Game g(dir.path / "prefs.sqlite");
     g.load();
     g.init();
     // A completion while another screen is on top grants and closes nothing.
@@ -250,7 +258,7 @@ TEST(Purchases, LateCompletionsLeaveTheScreensAlone) {
     while (g.top() != ScreenId::MainMenu) g.gui().Back();
     const size_t menu = g.stack();
     g.tw.purchases().complete(kBase + "vipmember");
-    g.tw.step();
+    g.tw.step(3);
     EXPECT_TRUE(DataProvider::IsVipMember());
     EXPECT_EQ(g.top(), ScreenId::MainMenu);
     EXPECT_EQ(g.stack(), menu);
@@ -294,15 +302,15 @@ TEST(Purchases, APaymentDeliveredAgainGrantsOnceAndIsSavedBeforeItIsAnswered) {
         g.init();
         g.data().setPlayerCoins(0);
         g.tw.purchases().complete(kBase + "instantcoins", "txA");
-        g.tw.step();
+        g.tw.step(3);
         const double paid = g.data().playerCoins();
         EXPECT_GT(paid, 0);
         EXPECT_TRUE(g.tw.prefs().hasKey(std::string(IAP::kGrantedPrefix) + "txA"));
 
         g.tw.purchases().complete(kBase + "instantcoins", "txA");
-        g.tw.step();
+        g.tw.step(3);
         EXPECT_EQ(g.data().playerCoins(), paid);
-        EXPECT_EQ(g.tw.purchases().count("answer txA Complete"), 2u);
+        EXPECT_EQ(g.tw.purchases().count("confirm txA"), 2u);
     }
     {
         // The next run: the same transaction again after a kill still pays nothing.
@@ -326,7 +334,7 @@ TEST(PurchaseSimulation, OutcomesAndPaymentsKeptAcrossRuns) {
         g.tw.world().service<services::PurchaseServices>().install(nullptr);
         g.tw.world().service<services::ServiceSettings>().purchaseOutcome = outcome;
         g.load();
-        g.tw.step(2);
+        g.tw.step(4);
         ASSERT_TRUE(IAP::IsInitialized());
         body(g);
     };
@@ -360,8 +368,71 @@ TEST(PurchaseSimulation, OutcomesAndPaymentsKeptAcrossRuns) {
         EXPECT_EQ(pendingCount(), 0u);
         g.data().setPlayerCoins(0);
         g.shop().BuyCoins();
-        g.tw.step(2);
+        g.tw.step(5);
         EXPECT_GT(g.data().playerCoins(), 0);
         EXPECT_EQ(pendingCount(), 0u);
     });
+}
+
+// A store that cannot get the grant to disk: none at all, or one whose writes fail while another
+// connection holds the file. The payment stays the store's and the player hears it will come.
+TEST(Purchases, AGrantNotOnDiskIsNotAnsweredAndIsGrantedOnceAtTheNextStart) {
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "a failing write" : "no file");
+        TempDir dir("purchases_unsaved");
+        const fs::path file = dir.path / "prefs.sqlite";
+        double granted = 0;
+        {
+            // Declared first, so it still holds the file when the game's store saves at its end.
+            std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(nullptr, sqlite3_close);
+            Game g(withFile ? file : fs::path{});
+            g.load();
+            g.init();
+            g.data().setPlayerCoins(1000);
+            ASSERT_TRUE(g.tw.prefs().save());
+            if (withFile) {
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+                other.reset(db);
+                ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            g.shop().BuyCoins();
+            g.tw.purchases().complete(kBase + "instantcoins", "txA");
+            g.tw.step(3);
+            granted = g.data().playerCoins();
+            EXPECT_GT(granted, 1000) << "the grant shows in this run";
+            EXPECT_EQ(g.tw.purchases().count("answer txA Pending"), 1u);
+            EXPECT_EQ(g.tw.purchases().count("confirm txA"), 0u);
+            ASSERT_EQ(g.top(), ScreenId::MessagePanel);
+            auto* message = g.gui().CURRENTPANEL()->getComponent<MessagePanel>();
+            EXPECT_EQ(message->title_Text->text, IAP::kCompletedLaterTitle);
+            EXPECT_EQ(message->message_Text->text, IAP::kCompletedLaterText);
+
+            // Delivered again in the same run: not paid twice, still not answered, and the
+            // player, told already, is not asked to close the dialog again.
+            g.gui().Back();
+            g.tw.purchases().complete(kBase + "instantcoins", "txA");
+            g.tw.step(3);
+            EXPECT_EQ(g.data().playerCoins(), granted);
+            EXPECT_EQ(g.tw.purchases().count("confirm txA"), 0u);
+            EXPECT_NE(g.top(), ScreenId::MessagePanel);
+        }
+        // The next start can save: the store delivers the payment again, it is granted once
+        // and only then answered.
+        Game g(file);
+        g.load();
+        g.init();
+        if (withFile) {
+            EXPECT_EQ(g.data().playerCoins(), 1000) << "nothing of it reached the disk";
+        }
+        g.data().setPlayerCoins(1000);
+        for (int delivery = 0; delivery < 2; ++delivery) {
+            g.tw.purchases().complete(kBase + "instantcoins", "txA");
+            g.tw.step(3);
+            EXPECT_EQ(g.data().playerCoins(), granted);
+            EXPECT_EQ(g.tw.purchases().count("confirm txA"), delivery + 1u);
+        }
+        EXPECT_NE(g.top(), ScreenId::MessagePanel);
+    }
 }
