@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kOverlayOrder = 30500;  // above the game and its ad overlays
 constexpr std::chrono::milliseconds kDeliveryShare{4};
+// Far above any real list (20,000 payments take under 2 MB), so a cap never sets payments aside.
+constexpr std::uintmax_t kPendingFileCap = 64 * 1024 * 1024;
 
 void place(engine::Object* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
     auto& r = o->rect();
@@ -243,7 +245,7 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
 
     std::vector<PurchaseReport> readPending() const {
         std::vector<PurchaseReport> out;
-        const engine::DataFileRead read = engine::readDataFile(pendingFile_);
+        const engine::DataFileRead read = engine::readDataFile(pendingFile_, kPendingFileCap);
         if (read.status == engine::DataFileRead::Status::Missing) return out;
         if (!read.ok()) {
             engine::Console::error("purchases: " + read.why + "; kept as it is, nothing delivered");
@@ -267,13 +269,28 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
         return out;
     }
 
+    static bool taken(const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    }
+
     // Written whole to a new file and renamed over the old, so a kill leaves one or the other.
     // False when the file still holds what it held.
     bool writePending() {
         if (broken_) {
-            // Never overwrite a file we could not read: it may hold payments.
+            // Never overwrite a file we could not read, nor one set aside before: either may
+            // hold payments. The lock on the data folder keeps other games from the names.
+            std::string aside = pendingFile_.string() + ".unreadable";
+            for (int n = 1; taken(aside); ++n)
+                aside = pendingFile_.string() + ".unreadable-" + std::to_string(n);
             std::error_code ec;
-            std::filesystem::rename(pendingFile_, pendingFile_.string() + ".unreadable", ec);
+            std::filesystem::rename(pendingFile_, aside, ec);
+            if (ec) {
+                engine::Console::error("purchases: cannot set " + pendingFile_.string() +
+                                       " aside (" + ec.message() + "); it is left as it is");
+                return false;
+            }
+            engine::Console::warning("purchases: the unreadable list is kept as " + aside);
             broken_ = false;
         }
         std::erase_if(pending_,

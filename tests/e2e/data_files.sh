@@ -72,6 +72,7 @@ put() {
         pipe) mkfifo "$2" ;;
         device) ln -s /dev/full "$2" ;;
         big) truncate -s 2M "$2" ;;
+        huge) truncate -s 65M "$2" ;;
         empty) : >"$2" ;;
     esac
 }
@@ -82,6 +83,7 @@ still() {
         pipe) [ -p "$2" ] ;;
         device) [ -L "$2" ] && [ "$(readlink "$2")" = /dev/full ] ;;
         big) [ -f "$2" ] && [ "$(stat -c %s "$2")" -eq 2097152 ] ;;
+        huge) [ -f "$2" ] && [ "$(stat -c %s "$2")" -eq 68157440 ] ;;
         *) return 1 ;;
     esac
 }
@@ -100,7 +102,7 @@ rows=(
     "purchases-pending.json folder 0 is a folder, not a regular file kept"
     "purchases-pending.json pipe 0 is a pipe, not a regular file kept"
     "purchases-pending.json device 0 is a device, not a regular file kept"
-    "purchases-pending.json big 0 is larger than 1048576 bytes kept"
+    "purchases-pending.json huge 0 is larger than 67108864 bytes kept"
     "prefs.sqlite folder 1 is not a regular file; preferences will not be saved kept"
     "prefs.sqlite pipe 1 is not a regular file; preferences will not be saved kept"
     "prefs.sqlite device 1 is not a regular file; preferences will not be saved kept"
