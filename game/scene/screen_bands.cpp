@@ -1,6 +1,8 @@
 #include "game/scene/screen_bands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/input.h"
 #include "engine/ui.h"
@@ -37,6 +39,36 @@ void fit(Object& o, float bottom, float top, float scale) {
     const float bands = bottom + top;
     r.pivot = {0.5f, bands > 0 ? bottom / bands : 0.5f};
     r.localScale = {scale, scale, 1};
+}
+
+bool near(float a, float b) {
+    return std::abs(a - b) < 0.5f;
+}
+
+// A shown pop-up's backdrop among the holder's children: a see-through picture over the whole
+// game area. Its colour as drawn, or none.
+std::optional<engine::Color> backdropIn(const Object& holder, const Rect& area) {
+    for (size_t i = 0; i < holder.childCount(); ++i) {
+        const Object* c = holder.child(i);
+        if (!c->activeInHierarchy()) continue;
+        const auto* image = c->getComponent<engine::Image>();
+        if (!image || !image->enabled() || !(image->color.a > 0 && image->color.a < 1)) continue;
+        const Rect r = engine::worldRect(*c);
+        if (!near(r.x, area.x) || !near(r.y, area.y) || !near(r.width, area.width) ||
+            !near(r.height, area.height))
+            continue;
+        engine::Color color = image->color;
+        color.a *= engine::groupAlpha(*c);
+        return color;
+    }
+    return std::nullopt;
+}
+
+void placeAt(Object* o, const Rect& r) {
+    auto& p = o->rect();
+    p.anchorMin = p.anchorMax = p.pivot = {0, 0};
+    p.anchoredPosition = {r.x, r.y};
+    p.sizeOffset = {std::max(0.0f, r.width), std::max(0.0f, r.height)};
 }
 
 }  // namespace
@@ -84,11 +116,51 @@ engine::Rect ScreenBands::gameArea() const {
     return o ? engine::worldRect(*o) : Rect{0, 0, screen.x, screen.y};
 }
 
+void ScreenBands::shade(const Bands& b) {
+    Object* root = shadeRoot.get();
+    if (!root) return;
+    const Rect area = gameArea();
+    std::optional<engine::Color> dim;
+    const bool fitted = area.width < engine::canvasSize().x - 0.5f;
+    if (fitted) {
+        for (size_t i = 0; !dim && i < object()->childCount(); ++i)
+            if (object()->child(i)->activeInHierarchy())
+                dim = backdropIn(*object()->child(i), area);
+        TKUtilities* hub = TKUtilities::Instance.get();
+        Object* hubObject = hub ? hub->object() : nullptr;
+        for (size_t i = 0; !dim && hubObject && i < hubObject->childCount(); ++i) {
+            Object* c = hubObject->child(i);
+            if (c->activeInHierarchy() && !isPromoCanvas(*c) && c->getComponent<engine::Canvas>())
+                dim = backdropIn(*c, area);
+        }
+    }
+    if (root->activeSelf() != dim.has_value()) root->setActive(dim.has_value());
+    if (!dim) return;
+    // Around the game area, up to the ad banner's band; a unit over its edges, so no pixel
+    // between the shade and the backdrop is left undimmed.
+    const engine::Vec2 screen = engine::canvasSize();
+    const float top = screen.y - b.adTop, right = area.x + area.width, o = 1;
+    const Rect parts[] = {
+        {0, 0, area.x + o, top},
+        {right - o, 0, screen.x - right + o, top},
+        {area.x, 0, area.width, area.y + o},
+        {area.x, area.y + area.height - o, area.width, top - area.y - area.height + o}};
+    for (size_t i = 0; i < root->childCount() && i < 4; ++i) {
+        Object* part = root->child(i);
+        placeAt(part, parts[i]);
+        if (auto* image = part->getComponent<engine::Image>()) image->color = *dim;
+    }
+}
+
 void ScreenBands::apply() {
     const Bands b = measure();
-    if (fitted_ && b == applied_) return;
     // Nothing moves under a finger that is down: the press would be released somewhere else.
-    if (fitted_ && world().service<engine::PointerInput>().isPressed()) return;
+    if (!fitted_ || (!(b == applied_) && !world().service<engine::PointerInput>().isPressed()))
+        fitTo(b);
+    shade(applied_);
+}
+
+void ScreenBands::fitTo(const Bands& b) {
     fitted_ = true;
     applied_ = b;
     const engine::Vec2 screen = engine::canvasSize();
@@ -116,7 +188,14 @@ void ScreenBands::apply() {
 }
 
 void buildScreenBands(Object* canvas) {
-    if (canvas) canvas->addComponent<ScreenBands>();
+    if (!canvas) return;
+    auto* bands = canvas->addComponent<ScreenBands>();
+    Object* root = canvas->scene()->createObject(kShadeName);
+    root->addComponent<engine::Canvas>()->sortingOrder = kShadeCanvasOrder;
+    for (const char* name : {"Shade_Left", "Shade_Right", "Shade_Bottom", "Shade_Top"})
+        root->createChild(name)->addComponent<engine::Image>();  // takes the taps, as a backdrop
+    root->setActive(false);
+    bands->shadeRoot = root;
 }
 
 }  // namespace Corvantis

@@ -4,7 +4,9 @@
 // every other place and the video along the bottom edge). The game's canvas and the hub's
 // pop-ups are fitted, whole and in proportion, into what the bands leave, so nothing the game
 // draws or takes taps on lies under an ad or a promotion. Applied every frame after the update
-// hooks, before layout and drawing; a change waits while the pointer is down.
+// hooks, before layout and drawing; a change waits while the pointer is down. While a pop-up's
+// backdrop dims the game, a shade dims what lies around it too (the promotion's bands and the
+// sides), so the pop-up reads as above the promotion and takes the taps there.
 #include "engine/object.h"
 #include "engine/rect_placement.h"
 
@@ -37,14 +39,22 @@ class ScreenBands : public engine::ComponentOf<ScreenBands> {
     void onDisable() override;
     void onDestroy() override;
 
+    engine::Handle<engine::Object> shadeRoot;
+
   private:
     void apply();
+    void fitTo(const Bands& b);
+    void shade(const Bands& b);
     int hook_ = 0;
     bool fitted_ = false;
     Bands applied_;
 };
 
-// Puts the bands' component on the game's canvas.
+// Between the promotion's canvases and the game's.
+inline constexpr int kShadeCanvasOrder = -5;
+inline constexpr const char* kShadeName = "ScreenShade";
+
+// Puts the bands' component on the game's canvas, with the shade.
 void buildScreenBands(engine::Object* canvas);
 
 }  // namespace Corvantis

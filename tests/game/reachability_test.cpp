@@ -260,3 +260,35 @@ TEST(Reachability, TheGameGivesEachBandBackWhenItsBannerOrPlaceGoes) {
     game.tw().step();
     EXPECT_EQ(bands->gameArea(), full);
 }
+
+TEST(Reachability, APopUpShadesThePromotionAndTheSidesAndTakesTheirTaps) {
+    Game game;
+    Object* canvas = game.hub().bannerCanvas.get();
+    Object* place = canvas->findChild("BannerTop");
+    canvas->setActive(true);
+    place->setActive(true);
+    game.tw().step();
+    auto hitName = [&](Vec2 p) {
+        Object* hit = game.tw().input().raycast(p);
+        return hit ? hit->name() : std::string("nothing");
+    };
+    auto onPlace = [&] { return engine::worldRect(*place).center(); };
+    const Vec2 onSide{2, 480};
+    EXPECT_EQ(hitName(onPlace()), "BannerTop");
+    EXPECT_EQ(hitName(onSide), "nothing");
+
+    GUIManager::Instance()->OpenScreenExplicitly(ScreenId::Settings);
+    game.tw().run(1.2f);  // the banner too, once loaded
+    ASSERT_TRUE(game.bannerShowing());
+    EXPECT_EQ(hitName(onPlace()), "Shade_Top");
+    EXPECT_EQ(hitName(onSide), "Shade_Left");
+    auto* shade = game.tw().scene().find("Shade_Top")->getComponent<engine::Image>();
+    EXPECT_GT(shade->color.a, 0.3f) << "dimmed like the pop-up's backdrop";
+    EXPECT_LE(engine::worldRect(*shade->object()).y + engine::worldRect(*shade->object()).height,
+              960 - kAdBannerBand + 0.01f)
+        << "not under the banner";
+
+    GUIManager::Instance()->Back();
+    game.tw().step(2);
+    EXPECT_EQ(hitName(onPlace()), "BannerTop");
+}
