@@ -17,6 +17,7 @@
 #include "game/scene/look_scene.h"
 #include "game/scene/promo_scene.h"
 #include "game/scene/scene_kit.h"
+#include "game/scene/screen_bands.h"
 #include "game/scene/screens_scene.h"
 #include "game/scene/shop_scene.h"
 #include "game/scene/store_scene.h"
@@ -64,6 +65,7 @@ void registerGameScene(engine::World& world, const GameOptions& options) {
         // Last on the canvas: its panels draw above everything.
         buildTutorial(scene, canvas);
         buildLogWindow(canvas, options.logWindow);
+        buildScreenBands(canvas);
     });
 }
 

@@ -63,8 +63,8 @@ TKUtilities* buildServicesHub(Object* hub, const StudioSettings& settings) {
     t->requestOptions.maxBytes = settings.replyLimit;
     t->builtInAdmobTestIds = settings.admobTestDevices;
 
-    hubCanvas(hub, "TKCrossPromoBannerCanvas", kHubCanvasOrder);
-    Object* video = hubCanvas(hub, "TKCrossPromoVideoCanvas", kHubCanvasOrder);
+    hubCanvas(hub, "TKCrossPromoBannerCanvas", kPromoCanvasOrder);
+    Object* video = hubCanvas(hub, "TKCrossPromoVideoCanvas", kPromoCanvasOrder);
     kit::stretchedChild(video, "CrossPromoVideoHolder");
     kit::stretchedChild(video, "CrossPromoVideoPlayer");
     hubCanvas(hub, "TKBannerAdCanvas", kHubCanvasOrder);

@@ -1,7 +1,8 @@
 #pragma once
 // The studio services hub in the scene: the TKUtilities component on the adapters' kept object,
-// with its canvases and the two consent pop-ups. Its canvases draw above the game's and the
-// tutorial's; a shown pop-up covers the screen and takes every tap.
+// with its canvases and the two consent pop-ups. Its pop-ups draw above the game's and the
+// tutorial's; a shown pop-up covers the screen and takes every tap. The promotion's canvases draw
+// below the game's, in the screen's bands.
 #include "engine/object.h"
 #include "game/ads/StudioSettings.h"
 
@@ -12,6 +13,8 @@ class TKUtilities;
 // Sorting orders of the hub's canvases: above the game canvas (0) and each other.
 inline constexpr int kHubCanvasOrder = 50;
 inline constexpr int kConsentCanvasOrder = 60;
+// Below the game canvas: whatever the game shows draws over a promotion.
+inline constexpr int kPromoCanvasOrder = -10;
 
 struct GameOptions;
 

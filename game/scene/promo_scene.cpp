@@ -9,6 +9,7 @@
 #include "game/ads/TKUtilities.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/scene_kit.h"
+#include "game/scene/screen_bands.h"
 
 namespace Corvantis {
 
@@ -33,7 +34,9 @@ void buildPromo(engine::Scene&, engine::Object* canvas, const GameOptions& optio
 
 // The promotion's places on the hub: nine banner places, the video holder with the game's name
 // and the screen the video shows on, and the video player. A tap on any of them opens the
-// promoted game's store page, which a desktop shows as the store's web page.
+// promoted game's store page, which a desktop shows as the store's web page. The top row sits
+// along the top edge and every other place along the bottom edge, left, centre or right as
+// named: the screen's bands make room there, so a place never lies over the game.
 void buildCrossPromo(engine::Object* hub, TKUtilities* t) {
     static const char* const kPlaces[] = {"BannerTopLeft",    "BannerTop",    "BannerTopRight",
                                           "BannerLeft",       "BannerCenter", "BannerRight",
@@ -41,13 +44,15 @@ void buildCrossPromo(engine::Object* hub, TKUtilities* t) {
     hub->world().service<engine::Platform>().setStoreWebHost(
         loadAdsContent().facade.storeDetailsHost);
     const engine::Vec2 bannerSize{480, 80};
+    const float pad = kPromoBandPadding;
     if (engine::Object* canvas = hub->findChild("TKCrossPromoBannerCanvas")) {
         canvas->addComponent<TKCrossPromoBannerCanvasScript>();
         for (int i = 0; i < 9; ++i) {
-            const engine::Vec2 anchor{static_cast<float>(i % 3) * 0.5f,
-                                      1 - static_cast<float>(i / 3) * 0.5f};
+            const float column = static_cast<float>(i % 3) * 0.5f;
+            const float edge = i < 3 ? 1.0f : 0.0f;
+            const engine::Vec2 at{column, edge};
             engine::Object* place = canvas->createChild(kPlaces[i]);
-            kit::place(place, anchor, anchor, {0, 0}, bannerSize);
+            kit::place(place, at, at, {(1 - 2 * column) * pad, (1 - 2 * edge) * pad}, bannerSize);
             place->addComponent<engine::TextureImage>();
             place->addComponent<engine::Button>()->onClick.addListener(t,
                                                                        &TKUtilities::ItemClicked);
@@ -58,16 +63,20 @@ void buildCrossPromo(engine::Object* hub, TKUtilities* t) {
     if (!video) return;
     engine::Object* screen = nullptr;
     if (engine::Object* holder = video->findChild("CrossPromoVideoHolder")) {
-        // A card over the board's lower half, clear of the crate button: a consistent one
-        // stays on screen.
-        kit::place(holder, kit::kBottom, {0, 400}, {420, 290});
-        kit::addImage(holder, kit::kWindow);
+        // A strip along the bottom edge: the video at the left, the game's name beside it.
+        const engine::Vec2 size{540 - 2 * pad, 120};
+        kit::place(holder, kit::kBottom, kit::kBottom, {0, pad}, size);
+        kit::addRoundedImage(holder, kit::kWindow);
         holder->addComponent<engine::Button>()->onClick.addListener(t, &TKUtilities::ItemClicked);
-        kit::addText(holder, "Text_Label_Name", "", kit::kTop, {0, -30}, {390, 44}, 30,
-                     kit::kDarkText)
-            ->bold = true;
-        screen = kit::placedChild(holder, "Image_Video", kit::kBottom, {0, 115}, {380, 190});
+        const engine::Vec2 screenSize{192, 108};
+        screen = kit::placedChild(holder, "Image_Video", kit::kLeft, {pad + screenSize.x / 2, 0},
+                                  screenSize);
         kit::addImage(screen, kit::Tone::Info, false);
+        const float nameLeft = 2 * pad + screenSize.x;
+        const float nameWidth = size.x - nameLeft - 2 * pad;
+        kit::addText(holder, "Text_Label_Name", "", kit::kLeft, {nameLeft + nameWidth / 2, 0},
+                     {nameWidth, size.y - 2 * pad}, 30, kit::kDarkText)
+            ->bold = true;
         holder->setActive(false);
     }
     if (engine::Object* player = video->findChild("CrossPromoVideoPlayer")) {

@@ -115,9 +115,9 @@ class SimCore : public std::enable_shared_from_this<SimCore> {
 
     // ---- banner ----
 
+    // Headless too, so what covers a point is the same as in the window.
     void showBanner(bool visible, BannerPosition position) {
         bannerVisible = visible;
-        if (!windowed()) return;
         engine::Object* b = banner_.get();
         if (!b && visible) {
             b = world.scene().createObject("AdBanner");
