@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "engine/video.h"
 #include "engine/world.h"
+#include "game/ads/AdConfigReply.h"
 #include "game/ads/AdMediationKeys.h"
 #include "game/ads/TKUtilities.h"
 #include "game/board/GameLog.h"
@@ -48,16 +49,9 @@ bool isLetter(char c) {
 }  // namespace
 
 std::string shownReplyText(std::string_view text, std::size_t maxChars) {
-    std::string out;
-    std::size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) != 0x80 && chars++ == maxChars) {
-            out += "\xE2\x80\xA6";  // the ellipsis
-            break;
-        }
-        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-    }
+    std::string out = AdConfigReply::shortened(text, maxChars);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;
 }
 
