@@ -73,6 +73,9 @@ int run(const Options& opt) {
     }
     // Headless with no end of its own, the game follows the real clock instead of racing ahead.
     const bool realClock = !window && !opt.timed();
+    // Racing ahead, the simulated services' delays count on the run's clock, or a seeded run
+    // would see their answers in whichever frame the machine's speed gave.
+    world.service<services::ServiceDelays>().useRunClock(!window && opt.timed() && !opt.realtime);
 
     int rc = 0;
     bool shot = false;  // the screenshot was written

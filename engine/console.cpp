@@ -15,6 +15,24 @@ std::mutex g_recentMutex;
 std::deque<ConsoleLine> g_recent;
 std::atomic<std::uint64_t> g_written{0};
 
+// Control bytes written as they are would drive the terminal (an escape sequence in a name from
+// a server could clear the screen or retitle it); they are shown as "\xNN" instead.
+std::string visible(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void keepRecent(LogLevel level, std::string_view text) {
     std::lock_guard lock(g_recentMutex);
     g_recent.push_back({level, std::string(text)});
@@ -33,7 +51,11 @@ void Console::error(std::string_view text) {
     write(LogLevel::Error, text);
 }
 
-void Console::write(LogLevel level, std::string_view text) {
+void Console::write(LogLevel level, std::string_view raw) {
+    const bool plain =
+        std::none_of(raw.begin(), raw.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    const std::string escaped = plain ? std::string() : visible(raw);
+    const std::string_view text = plain ? raw : std::string_view(escaped);
     keepRecent(level, text);
     if (g_capturing) {
         g_lines.push_back({level, std::string(text)});

@@ -1,5 +1,7 @@
 #pragma once
-// Info, warning and error lines to standard error; tests capture them instead.
+// Info, warning and error lines to standard error; tests capture them instead. Every line is one
+// line of plain text: control bytes (below 0x20, and 0x7f) are written as "\x1b" and the like,
+// printed, captured and kept alike.
 #include <cstdint>
 #include <string>
 #include <string_view>

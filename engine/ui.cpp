@@ -176,6 +176,7 @@ bool groupsBlockPointer(const Object& o) {
 
 std::optional<Rect> clipRect(const Object& o) {
     std::optional<Rect> clip;
+    if (auto* text = o.getComponent<Text>(); text && text->clipToBox) clip = worldRect(o);
     for (const Object* at = o.parent(); at; at = at->parent()) {
         auto* sv = at->getComponent<ScrollView>();
         if (!sv || !sv->enabled()) continue;

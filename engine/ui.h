@@ -53,7 +53,8 @@ bool groupsInteractable(const Object& o);
 // False when an enabled canvas group on the object or an ancestor has blocksPointer false.
 bool groupsBlockPointer(const Object& o);
 // The viewport rectangle that clips the object: the intersection of the world rectangles of the
-// scroll views above it (not its own). Empty when nothing clips it.
+// scroll views above it (not its own), and of its own when its text is clipped to its box.
+// Empty when nothing clips it.
 std::optional<Rect> clipRect(const Object& o);
 
 // ---- components --------------------------------------------------------------------------------
@@ -139,6 +140,9 @@ class Text : public ComponentOf<Text, Drawable> {
     float padding = 0;
     // A dark edge around the glyphs keeps the text readable on any picture (alpha 0: none).
     Color outline{0, 0, 0, 0};
+    // Drawn only inside its own rectangle: for texts from outside, whose words may be too long
+    // to fit at any size and would otherwise spill over their neighbours.
+    bool clipToBox = false;
     Text() { pointerTarget = false; }
 };
 

@@ -57,7 +57,10 @@ void VideoPlayer::showPlaceholder(bool on) {
         lr.anchorMin = {0, 0};
         lr.anchorMax = {1, 1};
         lr.sizeOffset = {-20, 0};
-        label->addComponent<Text>()->fontSize = 34;
+        auto* title = label->addComponent<Text>();
+        title->fontSize = 34;
+        title->minFontSize = 16;
+        title->clipToBox = true;  // the title comes from outside
     }
     if (Object* label = card->findChild("Text_Title"))
         if (Text* t = label->getComponent<Text>()) t->text = "\xE2\x96\xB6 " + title;

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +27,8 @@ struct Transfer {
     std::string body, error;
     long status = 0;
     bool done = false, ok = false, oversize = false, writeFailed = false;
+    bool loopbackOnly = false;   // plain http: every connection, redirects included, stays local
+    std::string refusedAddress;  // set: a connection was refused for leaving the loopback host
     std::filesystem::path file;  // set: the body goes here instead of `body`
     std::FILE* out = nullptr;
     std::size_t received = 0;
@@ -72,6 +77,39 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     }
     t->received += len;
     return len;
+}
+
+bool isLoopbackAddress(const sockaddr* sa) {
+    if (sa->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
+        return (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (sa->sa_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr;
+        if (IN6_IS_ADDR_LOOPBACK(&a)) return true;
+        return IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+std::string addressText(const sockaddr* sa) {
+    char buf[INET6_ADDRSTRLEN] = {};
+    if (sa->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(sa)->sin_addr, buf, sizeof buf);
+    else if (sa->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr, buf, sizeof buf);
+    return buf[0] ? buf : "an unknown address";
+}
+
+// Runs before every connection curl opens, the first and each redirect's, so a plain http
+// request never reaches a host other than this machine's loopback.
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->loopbackOnly && !isLoopbackAddress(&address->addr)) {
+        t->refusedAddress = addressText(&address->addr);
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype, address->protocol);
 }
 
 void initCurl() {
@@ -203,6 +241,13 @@ bool WebClient::isWebUrl(std::string_view url) {
     return true;
 }
 
+bool WebClient::carriesLogin(std::string_view url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return false;
+    std::string_view rest = url.substr(scheme + 3);
+    return rest.substr(0, rest.find('/')).find('@') != std::string_view::npos;
+}
+
 void WebClient::setFake(WebFake* fake) {
     if (fake_) fake_->client_ = nullptr;
     fake_ = fake;
@@ -272,6 +317,9 @@ WebRequest WebClient::start(std::string method, std::string url, const WebForm* 
     // A secure address is never followed to a plain one.
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
                      startsWithNoCase(t->url, "https://") ? "https" : "http,https");
+    t->loopbackOnly = startsWithNoCase(t->url, "http://");
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, t.get());
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -387,6 +435,8 @@ void WebClient::poll() {
         if (curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK)
             t->declared = declared;
         if (code == CURLE_OK) {
+        } else if (!t->refusedAddress.empty()) {
+            error = "refused address " + t->refusedAddress + ": plain http only to a loopback host";
         } else if (t->writeFailed) {
             error = "cannot write " + t->file.string();
         } else if (t->oversize || code == CURLE_FILESIZE_EXCEEDED) {

@@ -142,8 +142,13 @@ class WebClient {
     // One poll of the transfers, as the frame does it.
     void poll();
 
-    // Only http and https addresses are ever fetched.
+    // Only http and https addresses are ever fetched. A plain http request connects only to
+    // loopback addresses, on its first hop and on every redirect; https is never redirected
+    // to http.
     static bool isWebUrl(std::string_view url);
+    // True when the address names a user or password ("https://user:pw@host/"): any "@" between
+    // "://" and the first "/" after it.
+    static bool carriesLogin(std::string_view url);
 
   private:
     friend class WebRequest;

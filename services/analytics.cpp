@@ -57,29 +57,105 @@ AnalyticsService* analytics(engine::World& world) {
 
 // ---- simulation --------------------------------------------------------------------------------
 
+std::shared_ptr<DelayWait> DelayWait::realTime(std::chrono::milliseconds delay) {
+    auto w = std::make_shared<DelayWait>();
+    w->until_ = std::chrono::steady_clock::now() + delay;
+    return w;
+}
+
+std::shared_ptr<DelayWait> DelayWait::released() {
+    auto w = std::make_shared<DelayWait>();
+    w->manual_ = true;
+    return w;
+}
+
+bool DelayWait::wait() {
+    std::unique_lock lock(mutex_);
+    if (manual_)
+        cv_.wait(lock, [this] { return open_ || cancelled_; });
+    else
+        cv_.wait_until(lock, until_, [this] { return cancelled_; });
+    return !cancelled_;
+}
+
+void DelayWait::finished() {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    cv_.notify_all();
+}
+
+void DelayWait::cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    cv_.notify_all();
+}
+
+void DelayWait::release() {
+    std::unique_lock lock(mutex_);
+    open_ = true;
+    cv_.notify_all();
+    cv_.wait_for(lock, std::chrono::seconds(10), [this] { return finished_ || cancelled_; });
+}
+
+ServiceDelays::ServiceDelays(engine::World& world) : world_(world) {
+    hook_ = world_.addPhaseHook(engine::FramePhase::Posted, [this] { tick(); });
+}
+
+ServiceDelays::~ServiceDelays() {
+    world_.removePhaseHook(hook_);
+    for (auto& d : due_) d.wait->cancel();
+}
+
+std::shared_ptr<DelayWait> ServiceDelays::begin(std::chrono::milliseconds delay) {
+    if (!runClock_) return DelayWait::realTime(delay);
+    auto w = DelayWait::released();
+    due_.push_back(
+        {world_.timeState().unscaledTime + std::chrono::duration<double>(delay).count(), w});
+    return w;
+}
+
+void ServiceDelays::tick() {
+    const double now = world_.timeState().unscaledTime;
+    // In the order begun, so answers due in one frame are posted in that order.
+    std::vector<Due> ready;
+    for (auto it = due_.begin(); it != due_.end();) {
+        if (now + 1e-9 >= it->at) {
+            ready.push_back(std::move(*it));
+            it = due_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& d : ready) d.wait->release();
+}
+
 AnalyticsSimulation::AnalyticsSimulation(std::filesystem::path file, std::uintmax_t cap,
-                                         DependencyStatus status, std::chrono::milliseconds delay)
-    : file_(std::move(file), cap), status_(status), delay_(delay) {}
+                                         DependencyStatus status, std::chrono::milliseconds delay,
+                                         ServiceDelays* delays)
+    : file_(std::move(file), cap), status_(status), delay_(delay), delays_(delays) {}
 
 AnalyticsSimulation::~AnalyticsSimulation() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        // Nobody waits for the answers any more.
+        for (auto& w : waits_) w->cancel();
     }
-    wake_.notify_all();
     for (auto& t : workers_) t.join();
 }
 
 void AnalyticsSimulation::checkDependencies(CheckDone done) {
     std::lock_guard lock(mutex_);
-    workers_.emplace_back([this, done = std::move(done)] {
-        {
-            std::unique_lock lock(mutex_);
-            // Woken early only when the service goes away; then nobody waits for the answer.
-            if (wake_.wait_for(lock, delay_, [this] { return stopping_; })) return;
-        }
+    auto wait = delays_ ? delays_->begin(delay_) : DelayWait::realTime(delay_);
+    waits_.push_back(wait);
+    workers_.emplace_back([this, wait, done = std::move(done)] {
+        if (!wait->wait()) return;
         file_.append({{"call", "checkDependencies"}, {"status", dependencyStatusName(status_)}});
         if (done) done(status_);
+        wait->finished();
     });
 }
 

@@ -67,12 +67,65 @@ class AnalyticsSlot {
 };
 AnalyticsService* analytics(engine::World& world);
 
+// One worker's wait for a simulated delay, shared with whoever may end it.
+class DelayWait {
+  public:
+    // A wait of real time, over once `delay` has passed.
+    static std::shared_ptr<DelayWait> realTime(std::chrono::milliseconds delay);
+    // A wait that is over only when the game thread releases it.
+    static std::shared_ptr<DelayWait> released();
+    // Worker: blocks until the delay is over (true) or the wait is cancelled (false).
+    bool wait();
+    // Worker: the work that followed the wait is done (its answer posted).
+    void finished();
+    // Any thread: ends the wait early; wait() returns false.
+    void cancel();
+    // Game thread: ends the wait and blocks until the worker has finished (bounded, so a stuck
+    // worker cannot hang the game).
+    void release();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool manual_ = false;
+    std::chrono::steady_clock::time_point until_{};
+    bool open_ = false, cancelled_ = false, finished_ = false;
+};
+
+// The clock that simulated services' delays count on. Window and real-time runs wait real
+// seconds. A fast headless run plays minutes in milliseconds, so there a delay counts on the
+// run's own clock: in the frame its time comes the game thread lets the worker go and waits for
+// its answer to be posted, and a seeded run sees every answer in the same frame.
+class ServiceDelays {
+  public:
+    explicit ServiceDelays(engine::World& world);
+    ~ServiceDelays();
+    ServiceDelays(const ServiceDelays&) = delete;
+    ServiceDelays& operator=(const ServiceDelays&) = delete;
+    void useRunClock(bool on) { runClock_ = on; }
+    bool runClock() const { return runClock_; }
+    // A wait of `delay` from now on the chosen clock.
+    std::shared_ptr<DelayWait> begin(std::chrono::milliseconds delay);
+
+  private:
+    void tick();
+    engine::World& world_;
+    int hook_ = 0;
+    bool runClock_ = false;
+    struct Due {
+        double at;  // run seconds
+        std::shared_ptr<DelayWait> wait;
+    };
+    std::vector<Due> due_;
+};
+
 // Answers the check after `delay` on a worker thread with a chosen status, and appends each
-// set-up call and event to its file.
+// set-up call and event to its file. The delay counts on `delays`' clock; without one, on the
+// real clock.
 class AnalyticsSimulation : public AnalyticsService {
   public:
     AnalyticsSimulation(std::filesystem::path file, std::uintmax_t cap, DependencyStatus status,
-                        std::chrono::milliseconds delay);
+                        std::chrono::milliseconds delay, ServiceDelays* delays = nullptr);
     ~AnalyticsSimulation() override;
     void checkDependencies(CheckDone done) override;
     void setCollectionEnabled(bool enabled) override;
@@ -87,9 +140,9 @@ class AnalyticsSimulation : public AnalyticsService {
     EventFile file_;
     DependencyStatus status_;
     std::chrono::milliseconds delay_;
+    ServiceDelays* delays_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
+    std::vector<std::shared_ptr<DelayWait>> waits_;
     std::vector<std::thread> workers_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/data_file.h"
 #include "engine/java_bridge.h"
+#include "engine/web.h"
 #include "engine/world.h"
 #include "services/sharing.h"
 #include "services/track_library.h"
@@ -57,6 +58,11 @@ bool ServiceSettings::set(std::string_view name, std::string_view value, std::st
         } else if (v == "missing") {
             trackLibrary = Library::Missing;
         } else if (v.rfind("fail:", 0) == 0 && v.size() > 5) {
+            // A name the library does not have would fail nothing, and the run would pass
+            // for a test of a failure that never happened.
+            if (!isTrackLibraryCallName(v.substr(5)))
+                return fail(why, "trackLibrary fail:<call> names no call of the library: \"" +
+                                     v.substr(5) + "\"");
             trackLibrary = Library::Failing;
             trackFailingCall = v.substr(5);
         } else {
@@ -71,6 +77,9 @@ bool ServiceSettings::set(std::string_view name, std::string_view value, std::st
     } else if (name == "trackServer") {
         if (!v.empty() && !isHttpAddress(v))
             return fail(why, "trackServer must be an http or https address");
+        // The address is written to the event file as it is: a password in it would be too.
+        if (engine::WebClient::carriesLogin(v))
+            return fail(why, "trackServer: the address carries a login");
         trackServer = v;
     } else if (name == "trackSaltAndroid") {
         trackSaltAndroid = v;
@@ -188,7 +197,8 @@ void installSimulations(engine::World& world, const ServiceSettings& settings,
     const auto delay = std::chrono::milliseconds(
         static_cast<std::int64_t>(std::clamp(settings.analyticsDelaySeconds, 0.0, 60.0) * 1000));
     world.service<AnalyticsSlot>().install(std::make_shared<AnalyticsSimulation>(
-        dataDir / kAnalyticsEventFile, settings.eventFileCap, settings.analyticsStatus, delay));
+        dataDir / kAnalyticsEventFile, settings.eventFileCap, settings.analyticsStatus, delay,
+        &world.service<ServiceDelays>()));
     world.service<SharingSlot>().install(std::make_shared<ClipboardShare>(world));
     world.service<NotificationSlot>().install(
         std::make_shared<DesktopNotifications>(world, "Corvantis"));

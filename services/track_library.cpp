@@ -1,5 +1,6 @@
 #include "services/track_library.h"
 
+#include <algorithm>
 #include <array>
 
 #include "services/event_file.h"
@@ -55,6 +56,16 @@ const Method* findMethod(std::string_view name, const JavaArgs& args) {
     }
     return nullptr;
 }
+
+}  // namespace
+
+bool isTrackLibraryCallName(std::string_view name) {
+    if (name == kTrackConstructor) return true;
+    return std::any_of(methodTable().begin(), methodTable().end(),
+                       [&](const Method& m) { return name == m.name; });
+}
+
+namespace {
 
 nlohmann::json toJson(const JavaValue& v) {
     switch (v.index()) {

@@ -21,6 +21,9 @@ inline constexpr const char* kTrackConstructor = "new";
 // The library's methods: name and Java argument types; calls of any other form throw
 // NoSuchMethodError, as a real class would.
 bool isTrackLibraryCall(std::string_view method, const engine::JavaArgs& args);
+// A name that can be given as the failing call: one of the library's methods, whatever its
+// arguments, or kTrackConstructor.
+bool isTrackLibraryCallName(std::string_view name);
 
 struct TrackLibraryOptions {
     std::filesystem::path file;  // the JSON-lines file

@@ -92,4 +92,12 @@ std::vector<std::string> AdConfigReply::splitList(std::string_view text) {
     return out;
 }
 
+std::string AdConfigReply::shortened(std::string_view text, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == maxChars)
+            return std::string(text.substr(0, i)) + "\xE2\x80\xA6";  // the ellipsis
+    return std::string(text);
+}
+
 }  // namespace Corvantis

@@ -3,6 +3,7 @@
 // document type processing (no entity but the predefined ones and character references is
 // expanded, and nothing outside the text is read), nodes are selected by the path
 // "/AdNetwork/" + name, and a value is the element's whole text, CDATA included.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <pugixml.hpp>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace Corvantis {
+
+// How much of a reply the log shows: its start, enough to see what came.
+inline constexpr std::size_t kLoggedReplyChars = 1000;
 
 class AdConfigReply {
   public:
@@ -23,6 +27,9 @@ class AdConfigReply {
     static std::optional<std::int32_t> parseInt(std::string_view text);
     // Splits at every comma; items are kept as they are, empty ones included.
     static std::vector<std::string> splitList(std::string_view text);
+    // The text cut after `maxChars` characters (UTF-8 code points) with an ellipsis: what of a
+    // reply's text is shown or logged, however long it came.
+    static std::string shortened(std::string_view text, std::size_t maxChars);
 
   private:
     pugi::xml_document doc_;

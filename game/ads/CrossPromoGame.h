@@ -1,7 +1,9 @@
 #pragma once
 // A promoted game of the studio and where its promotion shows.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/ui.h"
 
@@ -29,6 +31,14 @@ struct CrossPromoGame {
     std::string videoName;
     engine::SpriteRef Image;  // the downloaded banner picture
 };
+
+// The longest promoted game's name shown, in characters: more than any real name, and short
+// enough for the name's label at its smallest size.
+inline constexpr std::size_t kMaxShownNameChars = 32;
+
+// A text from the studio's reply as it may be shown or logged: control characters as "?", and
+// cut after `maxChars` characters (UTF-8 code points) with an ellipsis.
+std::string shownReplyText(std::string_view text, std::size_t maxChars = kMaxShownNameChars);
 
 // The arguments of one promotion download.
 struct CrossPromoFetchJob {

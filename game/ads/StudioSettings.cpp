@@ -55,7 +55,7 @@ std::string checkStudioBaseUrl(std::string_view url) {
     size_t slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
     std::string_view path = slash == std::string_view::npos ? "" : rest.substr(slash);
-    if (authority.find('@') != std::string_view::npos) return "the address carries a login";
+    if (engine::WebClient::carriesLogin(url)) return "the address carries a login";
     if (path.find('?') != std::string_view::npos || path.find('#') != std::string_view::npos)
         return "the address carries a query or fragment";
     // Host without the port ("[::1]:8080", "example.com:443").

@@ -199,7 +199,9 @@ engine::Routine TKUtilities::SelectAdNetwork() {
     if (!req.ok() && !baseUrl.empty())
         engine::Console::warning("ad configuration request failed: " + req.error());
     const std::string text = req.ok() ? req.text() : std::string();
-    GameLog::Log("Xml Text = " + text);
+    // The reply's start is enough to see what came; the whole of a long one would be drawn as
+    // one huge text on the log window.
+    GameLog::Log("Xml Text = " + AdConfigReply::shortened(text, kLoggedReplyChars));
     if (text.empty()) co_return;
     ApplyRemoteConfig(text);
 }

@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "engine/video.h"
 #include "engine/world.h"
+#include "game/ads/AdConfigReply.h"
 #include "game/ads/AdMediationKeys.h"
 #include "game/ads/TKUtilities.h"
 #include "game/board/GameLog.h"
@@ -25,18 +26,20 @@ const char* adTypeName(CrossPromoAdType t) {
     return i >= 0 && i < 10 ? names[i] : "";
 }
 
-// Control characters shown as "?" so a hostile name cannot break the log.
+// Names and ids from the reply in log lines: long enough to recognise, never the whole reply.
+constexpr std::size_t kMaxLoggedChars = 80;
+
 std::string shown(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return out;
+    return shownReplyText(s, kMaxLoggedChars);
 }
 
 void setNameText(engine::Object* o, const std::string& name) {
     if (!o) return;
     if (engine::Object* label = o->findChild("Text_Label_Name"))
-        if (auto* t = label->getComponent<engine::Text>()) t->text = name;
+        if (auto* t = label->getComponent<engine::Text>()) {
+            t->text = shownReplyText(name);
+            t->clipToBox = true;
+        }
 }
 
 bool isLetter(char c) {
@@ -44,6 +47,13 @@ bool isLetter(char c) {
 }
 
 }  // namespace
+
+std::string shownReplyText(std::string_view text, std::size_t maxChars) {
+    std::string out = AdConfigReply::shortened(text, maxChars);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
 
 bool TKUtilities::IsPlainFileName(std::string_view name) {
     if (name.empty() || name.size() > 255 || name == "." || name == ".." || name[0] == '.')
@@ -179,7 +189,7 @@ void TKUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons) 
     engine::VideoPlayer* player = videoPlayer();
     if (player) {
         player->url = PromoVideoPath(p_game.videoName).string();
-        player->title = p_game.Name;
+        player->title = shownReplyText(p_game.Name);
     }
     setNameText(holder, p_game.Name);
     if (p_isCons) ShowCrossPromo();

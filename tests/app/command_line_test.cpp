@@ -50,6 +50,7 @@ TEST(CommandLine, BadCommandLinesStopWithTheReason) {
         {{"--drag", "10,10@1"}, "X1,Y1:X2,Y2"},
         {{"--tap"}, "--tap"},
         {{"--frobnicate"}, "--frobnicate"},
+        {{"--services", "library=fail:nosuchcall"}, "names no call of the library"},
     };
     for (const auto& c : cases) {
         auto p = parse(c.args);

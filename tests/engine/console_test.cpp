@@ -35,3 +35,22 @@ TEST(Console, KeepsTheNewestLinesForAPollingReader) {
         }
     }
 }
+
+TEST(Console, ControlBytesAreShownNotSent) {
+    const std::string hostile = "Orchard \x1b[2J\x1b]0;owned\x07 Dash\r\n\tend\x7f";
+    const std::string shown = "Orchard \\x1b[2J\\x1b]0;owned\\x07 Dash\\x0d\\x0a\\x09end\\x7f";
+
+    testing::internal::CaptureStderr();
+    Console::error(hostile);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] " + shown + "\n");
+
+    Console::beginCapture();
+    const std::uint64_t before = Console::written();
+    Console::info(hostile);
+    Console::info("plain é text");
+    Console::endCapture();
+    ASSERT_EQ(Console::lines().size(), 2u);
+    EXPECT_EQ(Console::lines()[0].text, shown);
+    EXPECT_EQ(Console::lines()[1].text, "plain é text");  // bytes above 0x7f pass as they are
+    EXPECT_EQ(Console::recentSince(before).at(0).text, shown);
+}

@@ -131,6 +131,35 @@ TEST(WebClient, RedirectsStopAfterThree) {
     EXPECT_EQ(server.hits().size(), 4u);  // the request and three redirects
 }
 
+// Plain http keeps to this machine's loopback on every hop: 0.0.0.0 reaches a local server too,
+// so a redirect there that got through would show as a second hit.
+TEST(WebClient, PlainHttpRedirectsStayOnLoopback) {
+    struct Case {
+        const char* host;
+        bool ok;
+        size_t hits;
+    };
+    for (const Case& c : {Case{"localhost", true, 2}, Case{"0.0.0.0", false, 1},
+                          Case{"[::ffff:0.0.0.0]", false, 1}}) {
+        StudioServer server;
+        server.setMode(StudioMode::Redirect);
+        server.setRedirectTarget("http://" + std::string(c.host) + ":" +
+                                 std::to_string(server.port()) + "/GSrvrsControl/ADN/Moved.php");
+        TestWorld tw;
+        auto& web = tw.world().service<engine::WebClient>();
+        engine::WebRequest req = web.post(server.baseUrl() + "ADN/Seladn.php", sampleForm());
+        drive(tw, req);
+        ASSERT_TRUE(req.done()) << c.host;
+        EXPECT_EQ(req.ok(), c.ok) << c.host << ": " << req.error();
+        if (c.ok) {
+            EXPECT_EQ(req.text(), StudioServer::sampleReply());
+        } else {
+            EXPECT_NE(req.error().find("refused address"), std::string::npos) << req.error();
+        }
+        EXPECT_EQ(server.hits().size(), c.hits) << c.host;
+    }
+}
+
 TEST(WebClient, FormFieldsAreEncodedInOrder) {
     engine::WebForm form;
     form.add("b", "x y&z=1");

@@ -135,8 +135,11 @@ TEST(CrossPromo, BannerIsPlacedHiddenUnlessConsistentAndSwitchesOnRequest) {
 }
 
 TEST(CrossPromo, PicturesThatFailOrDoNotDecodeAreNotPlaced) {
-    const engine::WebFake::Reply bad[] = {
-        {200, "not a picture", ""}, {200, "", ""}, {500, picture(), ""}, {0, "", "refused"}};
+    const engine::WebFake::Reply bad[] = {{200, "not a picture", ""},
+                                          {200, "", ""},
+                                          {500, picture(), ""},
+                                          {0, "", "refused"},
+                                          {200, StudioServer::samplePicture(4097, 2), ""}};
     for (const auto& reply : bad) {
         Promo p;
         p.replies[kImages + "banner.png"] = reply;
@@ -202,6 +205,37 @@ TEST(CrossPromo, WithoutAVideoPlayerTheNamesAndExtraPlacesAreStillFilled) {
     p.hub().HideCrossPromo();  // consistent: stays
     p.hub().ShowCrossPromo();
     EXPECT_TRUE(p.holder()->activeSelf());
+}
+
+// A name from the reply is shown cut to a name's length, clipped to its label, with no control
+// characters; logs carry a short, cleaned form too.
+TEST(CrossPromo, LongOrHostileNamesAreShownCutAndClipped) {
+    struct Case {
+        std::string name, shown;
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const Case cases[] = {
+        {"Orchard Dash", "Orchard Dash"},
+        {std::string(60000, 'x'), std::string(kMaxShownNameChars, 'x') + ellipsis},
+        {"Orchard \x1b[2J\x1b]0;owned\x07", "Orchard ?[2J?]0;owned?"},
+        // Characters, not bytes: a cut never splits one.
+        {std::string(kMaxShownNameChars + 1, 'a').replace(kMaxShownNameChars - 1, 1, "\xC3\xA9"),
+         std::string(kMaxShownNameChars - 1, 'a') + "\xC3\xA9" + ellipsis},
+    };
+    for (const Case& c : cases) {
+        Promo p;
+        p.replies[kVideos + "promo.mp4"] = {200, "video-bytes", ""};
+        CrossPromoGame g = game();
+        g.Name = c.name;
+        p.promote(CrossPromoAdType::Video, true, g);
+        p.h.runFor(0.5f);
+        EXPECT_EQ(Promo::nameText(p.holder()), c.shown);
+        EXPECT_EQ(p.player()->title, c.shown);
+        auto* label = p.holder()->findChild("Text_Label_Name");
+        EXPECT_TRUE(label->getComponent<engine::Text>()->clipToBox);
+        EXPECT_EQ(engine::clipRect(*label)->width, engine::worldRect(*label).width);
+    }
+    EXPECT_EQ(shownReplyText(std::string(100, 'b'), 80), std::string(80, 'b') + ellipsis);
 }
 
 TEST(CrossPromo, ALeftoverPartialFileIsNotTakenForTheVideo) {

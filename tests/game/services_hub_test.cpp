@@ -10,10 +10,13 @@
 #include "engine/backend/sdl_window.h"
 #include "engine/console.h"
 #include "engine/ui.h"
+#include "game/ads/AdConfigReply.h"
 #include "game/economy/GamePrefs.h"
 #include "game/support/hub_fixture.h"
+#include "support/studio_server.h"
 
 using namespace Corvantis;
+using testsupport::StudioServer;
 
 namespace {
 
@@ -299,6 +302,32 @@ TEST(HubStartUp, AReplyReadyAtOnceStillLandsAfterTheTemplateIsSet) {
     EXPECT_TRUE(h.hub->ADNETWORKSTARTED);
     EXPECT_EQ(TKUtilities::AdapterName(h.hub->FORCEDVIDEOADTEMPLATE.get()),
               "TKEngineAdsImplementation");
+}
+
+// A reply carrying a 60,000-character name is logged by its start only: the log window draws
+// every entry, and the whole of it would be one enormous text.
+TEST(HubStartUp, ALongReplyIsLoggedByItsStart) {
+    HubFixture h;
+    h.consent(1);
+    const std::string reply =
+        StudioServer::promoReply("Video", true, "banner.png", "promo.mp4", std::string(60000, 'y'));
+    h.web.responder = [&](const engine::WebFake::Call& c) {
+        return std::optional<engine::WebFake::Reply>(c.method == "POST"
+                                                         ? engine::WebFake::Reply{200, reply, ""}
+                                                         : engine::WebFake::Reply{404, "", ""});
+    };
+    h.load();
+    h.runFor(1.1f);
+    ASSERT_TRUE(h.hub->Games);
+    EXPECT_EQ(h.hub->Games->front().Name.size(), 60000u) << "the name itself is kept";
+    size_t longest = 0;
+    for (const auto& line : engine::Console::lines())
+        if (line.text.find("Xml Text = ") != std::string::npos)
+            longest = std::max(longest, line.text.size());
+    EXPECT_GT(longest, 0u);
+    EXPECT_LT(longest, kLoggedReplyChars + 100);
+    EXPECT_EQ(AdConfigReply::shortened("abc", 3), "abc");
+    EXPECT_EQ(AdConfigReply::shortened("abcd", 3), "abc\xE2\x80\xA6");
 }
 
 TEST(HubStartUp, NoStudioServerFailsAtOnceAndTheTimerStarts) {

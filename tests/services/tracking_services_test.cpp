@@ -204,6 +204,43 @@ TEST(AnalyticsSimulation, GoingAwayBeforeTheAnswerCallsNothing) {
     EXPECT_FALSE(called);
 }
 
+// On the run's clock the answer comes in the frame its delay ends, however fast the frames go,
+// still from a worker thread and through the posted work.
+TEST(AnalyticsSimulation, OnTheRunClockTheAnswerComesInTheFrameItsDelayEnds) {
+    TempDir dir("analytics_run_clock");
+    const fs::path file = dir.path / "a.jsonl";
+    TestWorld tw;
+    auto& delays = tw.world().service<services::ServiceDelays>();
+    delays.useRunClock(true);
+    std::thread::id answeredOn;
+    double postedAt = -1;
+    {
+        services::AnalyticsSimulation sim(file, 4096, services::DependencyStatus::Available,
+                                          std::chrono::seconds(30), &delays);
+        engine::World* w = &tw.world();
+        sim.checkDependencies([&, w](services::DependencyStatus) {
+            answeredOn = std::this_thread::get_id();
+            w->post([&, w] { postedAt = w->timeState().unscaledTime; });
+        });
+        const auto begin = std::chrono::steady_clock::now();
+        tw.step(1799);  // 29.98 s
+        EXPECT_TRUE(readLines(file).empty());
+        EXPECT_LT(postedAt, 0);
+        tw.step();  // 30 s: released, answered and posted within this frame
+        EXPECT_EQ(readLines(file).size(), 1u);
+        EXPECT_LT(postedAt, 0);
+        tw.step();  // the posted answer runs in the next frame
+        EXPECT_NEAR(postedAt, 30 + 1.0 / 60, 1e-3);
+        EXPECT_NE(answeredOn, std::this_thread::get_id());
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+
+        // A check still waiting when the service goes is never answered.
+        sim.checkDependencies([&](services::DependencyStatus) { ADD_FAILURE(); });
+        tw.step(10);
+    }
+    EXPECT_EQ(readLines(file).size(), 1u);
+}
+
 TEST(ServiceSettings, ReadFromTheDataFolderThenTheEnvironmentThenTheCommandLine) {
     TempDir dir("service_settings");
     std::ofstream(dir.path / "services.json")
@@ -222,6 +259,8 @@ TEST(ServiceSettings, ReadFromTheDataFolderThenTheEnvironmentThenTheCommandLine)
     EXPECT_EQ(s.analyticsStatus, services::DependencyStatus::UnavailableUpdating);
     EXPECT_EQ(s.eventFileCap, 4096u);
 
+    ASSERT_TRUE(s.apply("library=fail:new", &why)) << why;  // the constructor
+    ASSERT_TRUE(s.set("trackServer", "https://track.example.test/i?from=a@b", &why)) << why;
     ASSERT_TRUE(s.apply("library=missing,analytics=Available,channel=promo", &why)) << why;
     EXPECT_EQ(s.trackLibrary, services::ServiceSettings::Library::Missing);
     EXPECT_EQ(s.analyticsStatus, services::DependencyStatus::Available);
@@ -238,8 +277,13 @@ TEST(ServiceSettings, UnusableValuesAreRefusedWithTheirReason) {
         {"trackServer", "ftp://track.example.test", "trackServer must be an http or https address"},
         {"trackServer", "http://", "trackServer must be an http or https address"},
         {"trackServer", "http://a b", "trackServer must be an http or https address"},
+        {"trackServer", "https://user:PASSWORD@track.example.test/",
+         "trackServer: the address carries a login"},
+        {"trackServer", "http://user@127.0.0.1:8080/i", "trackServer: the address carries a login"},
         {"trackLibrary", "sometimes",
          "trackLibrary must be present, missing or fail:<call>, not \"sometimes\""},
+        {"trackLibrary", "fail:nosuchcall",
+         "trackLibrary fail:<call> names no call of the library: \"nosuchcall\""},
         {"analyticsStatus", "Fine", "analyticsStatus \"Fine\" is not a dependency status"},
         {"eventFileCap", "10", "eventFileCap must be a number of bytes, at least 256"},
         {"analyticsDelay", "-1", "analyticsDelay must be a number of seconds from 0 to 60"},

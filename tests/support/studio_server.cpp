@@ -135,6 +135,7 @@ struct StudioServer::Impl {
     MediaMode mediaMode = MediaMode::Whole;
     std::map<std::string, std::shared_ptr<const std::string>> media;  // by request path
     std::string reply = sampleReply();
+    std::string redirectTarget;
     std::vector<StudioHit> hits;
     bool released = false, stopping = false;
     std::string base;
@@ -185,12 +186,14 @@ struct StudioServer::Impl {
         std::string doc;
         std::shared_ptr<const std::string> file;
         MediaMode mm;
+        std::string target;
         {
             std::lock_guard lock(mutex);
             hits.push_back({req.method, req.path, req.body, parseForm(req.body)});
             m = mode;
             doc = reply;
             mm = mediaMode;
+            target = redirectTarget;
             if (req.method == "GET")
                 if (auto it = media.find(req.path); it != media.end()) file = it->second;
         }
@@ -208,6 +211,16 @@ struct StudioServer::Impl {
         }
         if (m == StudioMode::RedirectToHttp) {
             res.set_redirect("http://127.0.0.1:9/GSrvrsControl/ADN/Seladn.php");
+            return;
+        }
+        if (m == StudioMode::Redirect) {
+            if (req.path == kScriptPath) {
+                res.set_redirect(target);
+            } else if (req.path == "/GSrvrsControl/ADN/Moved.php") {
+                res.set_content(doc, "text/xml");
+            } else {
+                res.status = 404;
+            }
             return;
         }
         if (req.path != kScriptPath || req.method != "POST") {
@@ -331,6 +344,11 @@ void StudioServer::setMode(StudioMode mode) {
 void StudioServer::setReply(std::string document) {
     std::lock_guard lock(impl_->mutex);
     impl_->reply = std::move(document);
+}
+
+void StudioServer::setRedirectTarget(std::string url) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->redirectTarget = std::move(url);
 }
 
 void StudioServer::setMedia(const std::string& path, std::string bytes) {

@@ -26,6 +26,8 @@ enum class StudioMode {
     RedirectLoop,    // redirects to itself
     RedirectToHttp,  // redirects to a plain http address
     Reset,           // announces a length, sends part of it and drops the connection
+    Redirect,        // redirects the script to setRedirectTarget's address; "ADN/Moved.php"
+                     // under the base answers with the reply document
 };
 
 // How the server answers a GET of a media file set with setMedia.
@@ -59,6 +61,7 @@ class StudioServer {
 
     void setMode(StudioMode mode);
     void setReply(std::string document);
+    void setRedirectTarget(std::string url);
     // Serves `bytes` at the base address followed by `path` ("ADN/PromoVideos/a.mp4").
     void setMedia(const std::string& path, std::string bytes);
     void setMediaMode(MediaMode mode);

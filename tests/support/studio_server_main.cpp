@@ -2,6 +2,7 @@
 //
 //     studio_server [--port N] [--mode good|slow|huge|...] [--reply FILE]
 //                   [--media PATH=FILE]... [--picture PATH]... [--media-mode whole|held|...]
+//                   [--redirect URL]  (where --mode redirect sends the configuration request)
 // PATH is below the base address ("ADN/PromoVideos/a.mp4"); --picture serves a sample banner.
 #include <csignal>
 #include <cstdio>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         {"redirect-loop", StudioMode::RedirectLoop},
         {"redirect-http", StudioMode::RedirectToHttp},
         {"reset", StudioMode::Reset},
+        {"redirect", StudioMode::Redirect},
     };
     using testsupport::MediaMode;
     const std::map<std::string, MediaMode> mediaModes{
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     int port = 0;
     StudioMode mode = StudioMode::Good;
     MediaMode mediaMode = MediaMode::Whole;
-    std::string reply;
+    std::string reply, redirect;
     std::map<std::string, std::string> media;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
             ss << in.rdbuf();
             media[arg.substr(0, arg.find('='))] = ss.str();
             ++i;
+        } else if (a == "--redirect" && next) {
+            redirect = next;
+            ++i;
         } else if (a == "--reply" && next) {
             std::ifstream in(next, std::ios::binary);
             if (!in) {
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--port N] [--mode MODE] [--reply FILE] [--media PATH=FILE] "
-                         "[--picture PATH] [--media-mode MODE]\n",
+                         "[--picture PATH] [--media-mode MODE] [--redirect URL]\n",
                          argv[0]);
             return 2;
         }
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
     }
     server.setMode(mode);
     if (!reply.empty()) server.setReply(reply);
+    server.setRedirectTarget(redirect);
     server.setMediaMode(mediaMode);
     for (auto& [path, bytes] : media) server.setMedia(path, bytes);
     std::signal(SIGINT, onSignal);
