@@ -59,6 +59,7 @@ class PointerInput {
     bool enabled = true;
     float dragThreshold = 10;
 
+    bool isPressed() const { return pressed_; }
     bool isDragging() const { return dragging_; }
     Vec2 pointerPosition() const { return lastPos_; }
 
