@@ -85,6 +85,22 @@ void buildCoinLabels(Object* canvas, EconomyScene& out) {
             engine::Text::Align::Left);
 }
 
+// A full screen hides the main menu's total, so the screens where coins are spent or won show
+// their own in the header, left of the title. Named like the main one: claimed coins fly to it.
+void buildHeaderBalance(Object* canvas, ScreenId id) {
+    Object* panel = findPanel(canvas, id);
+    if (!panel) return;
+    if (Object* title = panel->findChild("Text_Title")) title->rect().sizeOffset = {236, 60};
+    Object* box = placedChild(panel, "CoinsDisplay", kTopLeft, {78, -70}, {140, 50});
+    addRoundedImage(box, kBarBack, false);
+    Object* coin = placedChild(box, "Image_Coin", kLeft, {24, 0}, {34, 34});
+    addImage(coin, kPlain, false)->sprite = engine::pictureSprite("coin");
+    engine::Text* total = addText(box, kTotalCoinsName, "0", kLeft, {88, 0}, {96, 44}, Type::Body,
+                                  kLightText, engine::Text::Align::Left);
+    total->bold = true;
+    total->object()->addComponent<PlayerCoinsDisplay>()->display = CoinsDisplayMode::totalCoins;
+}
+
 void buildStoreBadge(engine::Scene& scene, Object* canvas) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     Object* bar = menu ? menu->findChild("BottomUI") : nullptr;
@@ -361,6 +377,8 @@ EconomyScene buildEconomy(engine::Scene& scene, Object* canvas, const EconomyCon
     if (!canvas) return out;
 
     buildCoinLabels(canvas, out);
+    for (ScreenId id : {ScreenId::Store, ScreenId::Shop, ScreenId::Achievements})
+        buildHeaderBalance(canvas, id);
     buildStoreBadge(scene, canvas);
     buildDoubleCoin(canvas, out.coins);
     out.welcomeBack = buildWelcomeBack(canvas);

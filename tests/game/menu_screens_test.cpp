@@ -1,0 +1,83 @@
+// The screens of the bottom bar and the full screens as a returning player finds them: the coin
+// balance in the headers, the claimed coins' landing, the store's opening row and the wheel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "game/board/Content.h"
+#include "game/board/DataProvider.h"
+#include "game/board/GameData.h"
+#include "game/scene/economy_scene.h"
+#include "game/scene/game_scene.h"
+#include "game/scene/screens_scene.h"
+#include "game/screens/CoinFlight.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/TutorialManager.h"
+#include "support/test_world.h"
+
+using namespace Corvantis;
+using engine::Object;
+
+namespace {
+
+class Game {
+  public:
+    explicit Game(const std::function<void(engine::Prefs&)>& save = {}) {
+        reloadBoardContent();
+        tw.prefs().setInt(TutorialManager::kTut1Key, 1);
+        tw.prefs().setInt(TutorialManager::kTut2Key, 1);
+        tw.prefs().setInt("USERCONSENT", 1);
+        tw.prefs().setInt("starterPackBought", 1);
+        if (save) save(tw.prefs());
+        registerGameScene(tw.world(), {});
+        tw.world().loadScene(kGameSceneName);
+        tw.step(5);
+        canvas = tw.scene().find("Canvas");
+    }
+    GUIManager& gui() { return *GUIManager::Instance(); }
+    Object* panel(ScreenId id) { return findPanel(canvas, id); }
+    Object* headerTotal(ScreenId id) {
+        return panel(id)->find(std::string("CoinsDisplay/") + kTotalCoinsName);
+    }
+    GameData& data() { return *DataProvider::data(); }
+
+    TestWorld tw;
+    Object* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST(FullScreens, TheStoreShopAndAchievementsShowTheBalanceAndClaimedCoinsLandOnIt) {
+    Game g;
+    g.data().setPlayerCoins(1234567);
+    for (ScreenId id : {ScreenId::Store, ScreenId::Shop, ScreenId::Achievements}) {
+        SCOPED_TRACE(ScreenIdName(id));
+        g.gui().OpenScreenExplicitly(id);
+        g.tw.step(2);
+        Object* total = g.headerTotal(id);
+        ASSERT_TRUE(total && total->activeInHierarchy());
+        EXPECT_EQ(total->getComponent<engine::Text>()->text, "1.23M");
+        const engine::Rect box = engine::worldRect(*total->parent());
+        const engine::Rect title = engine::worldRect(*g.panel(id)->findChild("Text_Title"));
+        EXPECT_LE(box.x + box.width, title.x) << "left of the title, clear of it";
+        g.gui().Back();
+    }
+
+    // A claim on the achievements list: the coins fly to that screen's total and it jumps.
+    g.gui().OpenScreenExplicitly(ScreenId::Achievements);
+    g.tw.step();
+    Object* total = g.headerTotal(ScreenId::Achievements);
+    CoinFlight* flight = CoinFlight::instance.get();
+    ASSERT_TRUE(flight);
+    flight->Fly(*g.panel(ScreenId::Achievements)->findChild("Button_Close"));
+    auto& tweens = g.tw.world().service<engine::TweenRunner>();
+    bool jumped = false;
+    for (int i = 0; i < 60 && !jumped; ++i) {
+        g.tw.step();
+        jumped = tweens.isTweening(*total);
+    }
+    EXPECT_TRUE(jumped);
+    EXPECT_FALSE(tweens.isTweening(*flight->target.get())) << "not the hidden main total";
+}
