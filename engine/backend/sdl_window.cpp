@@ -75,11 +75,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(World& world, const WindowOptions& op
 
     Platform& platform = world.service<Platform>();
     platform.setHeadless(false);
-    platform.setUrlOpener([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) == 0) return true;
-        Console::warning(std::string("window: SDL_OpenURL: ") + SDL_GetError());
-        return false;
-    });
+    // Not SDL_OpenURL: it reports success before the desktop has tried.
+    platform.setUrlOpener(
+        [&platform](const std::string& url) { return platform.openOnDesktop(url); });
     return win;
 }
 

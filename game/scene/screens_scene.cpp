@@ -11,6 +11,7 @@
 #include "game/scene/scene_kit.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/LevelUpScreen.h"
+#include "game/screens/LinkNotice.h"
 #include "game/screens/MessagePanel.h"
 #include "game/screens/NewUnitMessage.h"
 #include "game/screens/Screen.h"
@@ -252,6 +253,22 @@ void buildShowAdsTip(Object* canvas) {
     placeholderPopup(canvas, ScreenId::ShowAdsTip, "AD BREAK");
 }
 
+// Above every canvas, the consent pop-up's too, since its privacy link may fail.
+void buildLinkNotice(engine::Scene& scene) {
+    Object* root = scene.createObject("LinkNotice");
+    stretch(root);
+    root->addComponent<engine::Canvas>()->sortingOrder = kLinkNoticeCanvasOrder;
+    root->addComponent<engine::FadeGroup>()->blocksPointer = false;
+    auto* notice = root->addComponent<LinkNotice>();
+    Object* panel = placedChild(root, "Panel_Notice", kBottom, {0, 190}, {440, 76});
+    addRoundedImage(panel, Color{0.16f, 0.12f, 0.3f, 0.96f}, false, true);
+    notice->text =
+        addFillText(panel, "Text_Notice", "COULD NOT OPEN THE LINK", Type::Body, kLightText);
+    notice->text->bold = true;
+    notice->panel = panel;
+    panel->setActive(false);
+}
+
 }  // namespace
 
 std::string panelName(ScreenId id) {
@@ -289,6 +306,7 @@ void buildScreens(Object* canvas) {
     wireMainMenu(canvas);
 
     canvas->scene()->createObject("GUIManager")->addComponent<GUIManager>();
+    buildLinkNotice(*canvas->scene());
 }
 
 }  // namespace Corvantis

@@ -4,16 +4,20 @@
 
 #include <string>
 
+#include "engine/platform.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/Content.h"
 #include "game/board/DataProvider.h"
 #include "game/board/GameData.h"
+#include "game/economy/Script_RateUsScreen.h"
+#include "game/economy/SettingsManager.h"
 #include "game/scene/economy_scene.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/screens_scene.h"
 #include "game/screens/CoinFlight.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/LinkNotice.h"
 #include "game/screens/TutorialManager.h"
 #include "support/test_world.h"
 
@@ -80,4 +84,50 @@ TEST(FullScreens, TheStoreShopAndAchievementsShowTheBalanceAndClaimedCoinsLandOn
     }
     EXPECT_TRUE(jumped);
     EXPECT_FALSE(tweens.isTweening(*flight->target.get())) << "not the hidden main total";
+}
+
+// On a desktop with no browser every link gives a sign; opened links and headless runs none.
+TEST(Links, ALinkTheDesktopCannotOpenShowsAShortNotice) {
+    Game g;
+    auto& platform = g.tw.world().service<engine::Platform>();
+    LinkNotice* notice = LinkNotice::instance.get();
+    ASSERT_TRUE(notice);
+    auto* settings = g.tw.scene().findComponents<SettingsManager>(true).front();
+    auto* rate = g.panel(ScreenId::RateUs)->getComponent<Script_RateUsScreen>();
+    const std::pair<const char*, std::function<void()>> links[] = {
+        {"follow us", [&] { settings->Button_FacebookClicked(); }},
+        {"rate now", [&] { rate->Button_LetsRateClicked(); }},
+        {"any address", [&] { platform.openUrl("https://privacy.example/page"); }},
+    };
+    for (const auto& [what, open] : links) {
+        SCOPED_TRACE(what);
+        platform.setHeadless(true);
+        open();
+        g.tw.step();
+        EXPECT_FALSE(notice->isShowing()) << "headless, a link is only recorded";
+
+        platform.setHeadless(false);
+        platform.setUrlOpener([](const std::string&) { return true; });
+        open();
+        g.tw.step();
+        EXPECT_FALSE(notice->isShowing()) << "opened";
+
+        std::vector<std::string> tried;
+        platform.setUrlOpener([&](const std::string& url) {
+            tried.push_back(url);
+            return false;
+        });
+        open();
+        g.tw.step();
+        ASSERT_EQ(tried.size(), 1u);
+        EXPECT_TRUE(notice->isShowing());
+        // Over every screen, even while game time stands still.
+        EXPECT_EQ(g.tw.input().raycast({270, 190}) == notice->panel.get(), false)
+            << "it takes no pointer";
+        engine::Time::setTimeScale(0);
+        g.tw.run(LinkNotice::kShowSeconds + 0.2f);
+        engine::Time::setTimeScale(1);
+        EXPECT_FALSE(notice->isShowing());
+        platform.setUrlOpener(nullptr);
+    }
 }
