@@ -4,14 +4,17 @@
 
 #include <string>
 
+#include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/board/Content.h"
 #include "game/board/DataProvider.h"
 #include "game/board/GameData.h"
+#include "game/economy/Item_UnitStore.h"
 #include "game/economy/Script_RateUsScreen.h"
 #include "game/economy/SettingsManager.h"
+#include "game/economy/UnitStore.h"
 #include "game/scene/economy_scene.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/screens_scene.h"
@@ -130,4 +133,77 @@ TEST(Links, ALinkTheDesktopCannotOpenShowsAShortNotice) {
         EXPECT_FALSE(notice->isShowing());
         platform.setUrlOpener(nullptr);
     }
+}
+
+namespace {
+
+bool inside(const engine::Rect& in, const engine::Rect& out) {
+    const float e = 0.5f;
+    return in.x >= out.x - e && in.y >= out.y - e && in.x + in.width <= out.x + out.width + e &&
+           in.y + in.height <= out.y + out.height + e;
+}
+
+}  // namespace
+
+// Far along: rows from the crate level up to the highest on sale, LOCKED ones above it.
+TEST(StoreList, OpensWithTheHighestRowOnSaleInSightWhereverItWasLeft) {
+    Game g([](engine::Prefs& prefs) {
+        GameData* data = loadBoardContent().gameData;
+        data->setHighestUnitUnlocked(22);
+        data->setCurrentBoxLevel(3);
+        data->setCurrentPlayerLevelIndex(9);
+        prefs.setInt("AutoFillTutorialShown", 1);
+    });
+    Object* view = g.panel(ScreenId::Store)->findChild("Scroll_StoreItems");
+    auto* scroll = view->getComponent<engine::ScrollView>();
+    auto highestOnSale = [&] {
+        Item_UnitStore* best = nullptr;
+        for (auto& h : UnitStore::instance->availableitems)
+            if (h && h->object()->activeSelf() && (!best || h->id() > best->id())) best = h.get();
+        return best;
+    };
+    for (float leftAt : {1.0f, 0.0f}) {
+        SCOPED_TRACE(leftAt);
+        g.gui().OpenScreenExplicitly(ScreenId::Store);
+        const Item_UnitStore* row = highestOnSale();
+        ASSERT_TRUE(row);
+        EXPECT_GT(row->id(), 12);
+        g.tw.step();  // the frame it opens in draws it so
+        EXPECT_TRUE(inside(engine::worldRect(*row->object()), engine::worldRect(*view)));
+        scroll->verticalPosition = leftAt;
+        g.tw.step();
+        g.gui().Back();
+        g.tw.step();
+    }
+}
+
+TEST(ScrollWheel, TheWheelScrollsTheListUnderThePointerAndNothingUnderADialog) {
+    Game g;
+    g.gui().OpenScreenExplicitly(ScreenId::Achievements);
+    g.tw.run(0.6f);  // the rows are built
+    Object* view = g.panel(ScreenId::Achievements)->findChild("Scroll_Achievements");
+    auto* scroll = view->getComponent<engine::ScrollView>();
+    ASSERT_GT(scroll->overflow(), 0);
+    const engine::Vec2 over = engine::worldRect(*view).center();
+    auto& input = g.tw.input();
+    ASSERT_EQ(scroll->verticalPosition, 1);
+
+    input.wheel(over, -2);  // towards the end
+    g.tw.step();
+    const float down = scroll->verticalPosition;
+    EXPECT_LT(down, 1);
+    EXPECT_NEAR((1 - down) * scroll->overflow(), std::min(2 * input.wheelStep, scroll->overflow()),
+                0.5f);
+    input.wheel(over, 5);  // back past the start: held there
+    g.tw.step();
+    EXPECT_EQ(scroll->verticalPosition, 1);
+    input.wheel({over.x, 930}, -2);  // over the header, off the list
+    g.tw.step();
+    EXPECT_EQ(scroll->verticalPosition, 1);
+
+    g.gui().OpenScreenExplicitly(ScreenId::MessagePanel);
+    g.tw.step();
+    input.wheel(over, -2);
+    g.tw.step();
+    EXPECT_EQ(scroll->verticalPosition, 1) << "the dialog's backdrop keeps the list still";
 }
