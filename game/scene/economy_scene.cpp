@@ -213,14 +213,21 @@ void buildStarterPack(Object* canvas, StarterPackManager* manager) {
                                  Type::Body, kDarkText);
 }
 
+// In the top bar's second row, left of the offers: wide, so the name and the countdown each
+// have a line beside the icon and the button stays above the board.
 void buildStarterPackButton(Object* canvas, StarterPackManager* manager) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
-    auto* button = addButton(menu, "Button_StarterPack", "STARTER\nPACK", kTopLeft, {70, -170},
-                             {120, 90}, kOffer, Type::Small);
+    const Vec2 size{196, 48};
+    auto* button = addButton(menu, "Button_StarterPack", "", kTopLeft, {12 + size.x / 2, -128},
+                             size, kOffer, Type::Small);
     if (Object* panel = findPanel(canvas, ScreenId::StarterPack)) bindOpen(button, panel);
-    if (engine::Text* label = labelOf(button)) label->object()->rect().anchoredPosition = {0, 12};
-    manager->timeText = addText(button->object(), "Text_Time", "", kBottom, {0, 16}, {120, 26},
+    Object* lines = stretchedChild(button->object(), "Lines");
+    besideIcon(lines, size);
+    addText(lines, "Text_Name", "STARTER PACK", kTop, {0, -13}, {size.x - 50, 24}, Type::Small,
+            kLightText)
+        ->bold = true;
+    manager->timeText = addText(lines, "Text_Time", "", kBottom, {0, 12}, {size.x - 50, 22},
                                 Type::Small, kLightText);
     manager->starterPackButton = button->object();
     // The shop shows it when the offer is due.

@@ -609,8 +609,8 @@ TEST(Economy, CoinPopUpRisesByTheCellWidthAndRestartsWhenShownAgain) {
     g.tw.run(2.5f);  // the first payments
     ASSERT_TRUE(popUp.object()->activeSelf());
     EXPECT_EQ(popUp.coinText->text, "10");
-    EXPECT_EQ(popUp.positionTween->from, (engine::Vec3{-30, -20 * s, 0}));
-    EXPECT_EQ(popUp.positionTween->to, (engine::Vec3{-30, 60 * s, 0}));
+    EXPECT_EQ(popUp.positionTween->from, (engine::Vec3{0, -50 * s, 0}));
+    EXPECT_EQ(popUp.positionTween->to, (engine::Vec3{0, 20 * s, 0}));
 
     g.tw.run(0.3f);
     ASSERT_GT(popUp.positionTween->factor(), 0);
