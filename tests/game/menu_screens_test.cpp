@@ -10,7 +10,10 @@
 #include "engine/ui.h"
 #include "game/board/Content.h"
 #include "game/board/DataProvider.h"
+#include "game/board/DragableUnit.h"
 #include "game/board/GameData.h"
+#include "game/board/GridManager.h"
+#include "game/board/Slot.h"
 #include "game/economy/Item_UnitStore.h"
 #include "game/economy/Script_RateUsScreen.h"
 #include "game/economy/SettingsManager.h"
@@ -206,4 +209,65 @@ TEST(ScrollWheel, TheWheelScrollsTheListUnderThePointerAndNothingUnderADialog) {
     input.wheel(over, -2);
     g.tw.step();
     EXPECT_EQ(scroll->verticalPosition, 1) << "the dialog's backdrop keeps the list still";
+}
+
+namespace {
+
+// Where the object's graphics and those below it come in this frame's draw order.
+std::vector<size_t> drawnAt(TestWorld& tw, const Object& root) {
+    const auto order = tw.input().drawOrder();
+    std::vector<size_t> at;
+    for (size_t i = 0; i < order.size(); ++i)
+        for (const Object* o = order[i]->object(); o; o = o->parent())
+            if (o == &root) {
+                at.push_back(i);
+                break;
+            }
+    return at;
+}
+
+}  // namespace
+
+// A piece off the board, held or moved by the automatic merge, draws over the board and the main
+// screen and under any dialog, whether it opened before or after the piece left its slot.
+TEST(PlayLayers, APieceOffTheBoardDrawsUnderEveryDialog) {
+    Game g([](engine::Prefs& prefs) {
+        for (const char* slot : {"Slot_00", "Slot_01"}) {
+            prefs.setInt(std::string("slotType") + slot, 1);
+            prefs.setInt(std::string("slotUnitID") + slot, 0);
+        }
+    });
+    GridManager& grid = *GridManager::instance;
+    auto centre = [&](int i) { return engine::worldRect(*grid.gridSlots[i]->object()).center(); };
+    auto under = [&](Object& piece, ScreenId dialog) {
+        const auto p = drawnAt(g.tw, piece);
+        const auto d = drawnAt(g.tw, *g.panel(dialog));
+        const auto menu = drawnAt(g.tw, *g.panel(ScreenId::MainMenu)->findChild("BottomUI"));
+        ASSERT_FALSE(p.empty());
+        ASSERT_FALSE(d.empty());
+        EXPECT_LT(p.back(), d.front()) << "under the dialog";
+        EXPECT_GT(p.front(), menu.back()) << "over the main screen";
+    };
+
+    Object* held = grid.gridSlots[0]->item();
+    ASSERT_TRUE(held && held->getComponent<DragableUnit>());
+    g.tw.press(centre(0));
+    g.tw.move(centre(0) + engine::Vec2{0, -40});
+    g.tw.move(centre(0) + engine::Vec2{0, -80});
+    ASSERT_EQ(DragableUnit::itemBeingDraged.get(), held);
+    g.gui().OpenScreenExplicitly(ScreenId::MessagePanel);
+    g.tw.step();
+    under(*held, ScreenId::MessagePanel);
+    g.gui().Back();
+    g.tw.release(centre(0));
+    g.tw.step();
+
+    g.gui().OpenScreenExplicitly(ScreenId::NewUnit);
+    g.tw.step();
+    Object* moving = grid.gridSlots[0]->item();
+    ASSERT_TRUE(moving);
+    moving->getComponent<DragableUnit>()->AutoMergeSlot(grid.gridSlots[1].get());
+    g.tw.step(3);
+    ASSERT_EQ(DragableUnit::itemBeingDraged.get(), moving);
+    under(*moving, ScreenId::NewUnit);
 }
