@@ -267,10 +267,14 @@ void buildSettings(Object* canvas, SettingsManager* settings) {
 
     addText(window, "Text_Notifications", "NOTIFICATIONS", kCenter, {-90, -40}, {200, 50},
             Type::Body, kDarkText, engine::Text::Align::Left);
-    Object* box = placedChild(window, "Toggle_Notifications", kCenter, {110, -40}, {56, 56});
-    addImage(box, kOff);
-    Object* check = placedChild(box, "Checkmark", kCenter, {0, 0}, {36, 36});
-    addImage(check, kConfirm, false);
+    // Looks like the switches above it: a grey OFF face, covered by the green ON face while on.
+    const Vec2 switchSize{130, 56};
+    Object* box = placedChild(window, "Toggle_Notifications", kCenter, {110, -40}, switchSize);
+    addRoundedImage(box, kOff, true, true);
+    addFillText(box, "Text_Off", "OFF", Type::Body, kLightText)->bold = true;
+    Object* check = stretchedChild(box, "Checkmark");
+    addRoundedImage(check, kConfirm, false, true);
+    addFillText(check, "Text_On", "ON", Type::Body, kLightText)->bold = true;
     auto* toggle = box->addComponent<engine::Toggle>();
     toggle->checkmark = check;
     toggle->setIsOnWithoutNotify(true);
@@ -284,16 +288,19 @@ void buildSettings(Object* canvas, SettingsManager* settings) {
             kDarkText);
     struct Social {
         const char* name;
-        const char* label;
+        const char* icon;
         void (SettingsManager::*method)();
         float x;
     };
     for (const Social& s :
-         {Social{"Button_Facebook", "F", &SettingsManager::Button_FacebookClicked, -110},
-          Social{"Button_Twitter", "T", &SettingsManager::Button_TwitterClicked, 0},
-          Social{"Button_Instagram", "I", &SettingsManager::Button_InstagramClicked, 110}}) {
-        auto* b = addButton(window, s.name, s.label, kCenter, {s.x, -175}, {80, 80}, kMenuButton,
-                            Type::Title);
+         {Social{"Button_Facebook", "icon_follow_friends", &SettingsManager::Button_FacebookClicked,
+                 -110},
+          Social{"Button_Twitter", "icon_follow_news", &SettingsManager::Button_TwitterClicked, 0},
+          Social{"Button_Instagram", "icon_follow_photos",
+                 &SettingsManager::Button_InstagramClicked, 110}}) {
+        // A picture on the kit's button, as on the main screen's buttons.
+        auto* b = addButton(window, s.name, "", kCenter, {s.x, -175}, {80, 80}, kMenuButton,
+                            Type::Title, s.icon);
         b->onClick.addListener(settings, s.method);
     }
 }
