@@ -18,8 +18,10 @@
 #include "game/economy/Script_RateUsScreen.h"
 #include "game/economy/SettingsManager.h"
 #include "game/economy/UnitStore.h"
+#include "game/scene/board_scene.h"
 #include "game/scene/economy_scene.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/look_scene.h"
 #include "game/scene/screens_scene.h"
 #include "game/screens/CoinFlight.h"
 #include "game/screens/GUIManager.h"
@@ -270,4 +272,29 @@ TEST(PlayLayers, APieceOffTheBoardDrawsUnderEveryDialog) {
     g.tw.step(3);
     ASSERT_EQ(DragableUnit::itemBeingDraged.get(), moving);
     under(*moving, ScreenId::NewUnit);
+}
+
+// The offer's button once it is due: in the top bar, above the board, its name and its
+// countdown on lines of their own.
+TEST(MainScreenLook, TheStarterPackButtonKeepsItsNameAndCountdownApartAboveTheBoard) {
+    Game g([](engine::Prefs& prefs) {
+        prefs.deleteKey("starterPackBought");
+        prefs.setInt("firstTime_StarterPackSHOWN", 1);
+        loadBoardContent().gameData->setCurrentPlayerLevelIndex(5);
+    });
+    g.tw.step(2);
+    Object* button = g.panel(ScreenId::MainMenu)->findChild("Button_StarterPack");
+    ASSERT_TRUE(button && button->activeInHierarchy());
+    auto rect = [](const Object* o) { return engine::worldRect(*o); };
+    const engine::Rect b = rect(button);
+    EXPECT_TRUE(inside(b, rect(g.canvas->findChild(kTopBarName))));
+    EXPECT_GE(
+        b.y, rect(g.canvas->findChild(kBoardName)).y + rect(g.canvas->findChild(kBoardName)).height)
+        << "clear of the board";
+    const engine::Rect name = rect(button->find("Lines/Text_Name"));
+    const engine::Rect time = rect(button->find("Lines/Text_Time"));
+    const engine::Rect icon = rect(button->findChild("Image_Icon"));
+    EXPECT_GE(name.y, time.y + time.height) << "the name above the countdown";
+    EXPECT_GE(name.x, icon.x + icon.width) << "both beside the icon";
+    EXPECT_FALSE(button->find("Lines/Text_Time")->getComponent<engine::Text>()->text.empty());
 }
