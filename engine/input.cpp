@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -62,6 +63,9 @@ void PointerInput::pointerMove(Vec2 p) {
 }
 void PointerInput::pointerUp(Vec2 p) {
     queue_.push_back({Kind::Up, p});
+}
+void PointerInput::wheel(Vec2 p, float notches) {
+    queue_.push_back({Kind::Wheel, p, notches});
 }
 
 std::vector<Drawable*> PointerInput::drawOrder() const {
@@ -147,8 +151,21 @@ void PointerInput::dispatch() {
             case Kind::Up:
                 up(ev.pos);
                 break;
+            case Kind::Wheel:
+                scroll(ev.pos, ev.notches);
+                break;
         }
     }
+}
+
+void PointerInput::scroll(Vec2 p, float notches) {
+    if (!std::isfinite(notches) || notches == 0) return;
+    for (Object* o = raycast(p); o; o = o->parent())
+        if (auto* view = o->getComponent<ScrollView>(); view && view->isActiveAndEnabled()) {
+            // Towards the start moves the content down.
+            view->scrollBy(-notches * wheelStep);
+            return;
+        }
 }
 
 void PointerInput::down(Vec2 p) {

@@ -13,10 +13,11 @@
 // PointerHandler with handlesPointer() gets down, up and click; the first with handlesDrag() gets
 // the drag. A drag begins once the pointer is more than dragThreshold from the press point (only
 // when a drag handler was found at the press); begin, move and end go to that handler wherever
-// the pointer goes. The move that begins a drag delivers begin and then a first move. On release:
-// pointer-up to the press handler, then a click when no drag happened and the release hits the
-// same press handler, then drag-end. A handler destroyed (or deactivated) mid-gesture gets
-// nothing further.
+// the pointer goes. The wheel scrolls the first scroll view found from the topmost hit object
+// upward, so a dialog's backdrop over a list keeps it still. The move that begins a drag delivers
+// begin and then a first move. On release: pointer-up to the press handler, then a click when no
+// drag happened and the release hits the same press handler, then drag-end. A handler destroyed (or
+// deactivated) mid-gesture gets nothing further.
 #include <vector>
 
 #include "engine/object.h"
@@ -53,11 +54,15 @@ class PointerInput {
     void pointerDown(Vec2 canvasPoint);
     void pointerMove(Vec2 canvasPoint);
     void pointerUp(Vec2 canvasPoint);
+    // The mouse wheel turned by `notches` (positive: away from the player, towards the list's
+    // start) with the pointer at the point: the scroll view under it moves by wheelStep a notch.
+    void wheel(Vec2 canvasPoint, float notches);
 
     // While false, queued events are dropped at dispatch; a gesture in progress is ended at once
     // (pointer-up and drag-end at the last position, no click).
     bool enabled = true;
     float dragThreshold = 10;
+    float wheelStep = 60;
 
     bool isPressed() const { return pressed_; }
     bool isDragging() const { return dragging_; }
@@ -76,10 +81,11 @@ class PointerInput {
     const std::vector<GuiButton>& guiButtons() const { return guiButtons_; }
 
   private:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Wheel };
     struct Queued {
         Kind kind;
         Vec2 pos;
+        float notches = 0;
     };
     struct GuiClick {
         Vec2 press, release;
@@ -88,6 +94,7 @@ class PointerInput {
     void down(Vec2 p);
     void move(Vec2 p);
     void up(Vec2 p);
+    void scroll(Vec2 p, float notches);
     void cancelGesture();
     PointerEvent makeEvent(Vec2 p, Vec2 delta, Object* hit) const;
     PointerHandler* live(const Handle<Component>& h) const;

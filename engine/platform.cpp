@@ -1,6 +1,8 @@
 #include "engine/platform.h"
 
 #include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +45,43 @@ bool lowerEquals(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Platform::Platform(World&) {}
+Platform::Platform(World& world) : world_(world) {}
+
+Platform::~Platform() {
+    if (reapHook_) world_.removePhaseHook(reapHook_);
+}
+
+bool Platform::openOnDesktop(const std::string& address) {
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+    pid_t pid = 0;
+    // posix_spawnp reports a program that is missing or cannot run as its own error.
+    if (const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ)) {
+        Console::warning("platform: xdg-open: " + std::system_category().message(err));
+        return false;
+    }
+    launched_.push_back({static_cast<int>(pid), address});
+    // Its answer may take a while (a browser it starts may keep it waiting), so it is looked
+    // for once a frame instead of waited for.
+    if (!reapHook_) reapHook_ = world_.addPhaseHook(FramePhase::Posted, [this] { reapLaunched(); });
+    return true;
+}
+
+void Platform::reapLaunched() {
+    std::vector<std::string> failed;
+    std::erase_if(launched_, [&](const Launched& l) {
+        int status = 0;
+        const pid_t done = waitpid(l.pid, &status, WNOHANG);
+        if (done == 0) return false;
+        if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            Console::warning("platform: the desktop could not open " + l.address);
+            failed.push_back(l.address);
+        }
+        return true;
+    });
+    for (const std::string& address : failed)
+        if (auto told = urlFailed_) told(address);
+}
 
 Platform& Platform::current() {
     return World::current().service<Platform>();
@@ -119,6 +157,8 @@ bool Platform::openUrl(std::string_view url) {
     Console::info("platform: opening " + target);
     if (!opener_(target)) {
         Console::warning("platform: the desktop could not open " + target);
+        // Copied: the listener may replace itself.
+        if (auto told = urlFailed_) told(target);
         return false;
     }
     return true;

@@ -17,6 +17,9 @@ class World;
 class Platform {
   public:
     explicit Platform(World& world);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
     // The current world's platform.
     static Platform& current();
 
@@ -60,6 +63,15 @@ class Platform {
     // store's web page on this host ("https://store.example" + "/store/apps/details?...").
     // Empty: market addresses go to the opener as they are.
     void setStoreWebHost(std::string host) { storeWebHost_ = std::move(host); }
+    // The window's opener: hands the address to the desktop's xdg-open without waiting for it.
+    // False when it cannot be started; when it exits with an error, a later frame tells the
+    // failure listener.
+    bool openOnDesktop(const std::string& address);
+    // Told, with the address handed over, each time the opener reports that the desktop could
+    // not open it (headless, nothing is handed over, so nothing fails).
+    void setUrlFailureListener(std::function<void(const std::string&)> listener) {
+        urlFailed_ = std::move(listener);
+    }
     // What the opener is handed for `url`.
     std::string desktopAddress(std::string_view url) const;
     void vibrate() { ++vibrations_; }
@@ -78,6 +90,15 @@ class Platform {
     int targetFrameRate_ = -1;
     int sleepTimeout_ = kSleepSystemSetting;
     std::function<bool(const std::string&)> opener_;
+    std::function<void(const std::string&)> urlFailed_;
+    struct Launched {
+        int pid;
+        std::string address;
+    };
+    void reapLaunched();
+    World& world_;
+    std::vector<Launched> launched_;
+    int reapHook_ = 0;
     std::string storeWebHost_;
     bool headless_ = true;
     std::vector<std::string> openedUrls_;

@@ -299,6 +299,20 @@ void ScrollView::scrollBy(float dy) {
     apply();
 }
 
+void ScrollView::scrollToShow(const Object& child) {
+    if (!content.get() || !object()) return;
+    apply();
+    const Rect view = worldRect(*object()), r = worldRect(child);
+    const float viewTop = view.y + view.height, top = r.y + r.height;
+    // Positive moves the content up, bringing what lies below the viewport into it.
+    float dy = 0;
+    if (top > viewTop || r.height > view.height)
+        dy = viewTop - top;
+    else if (r.y < view.y)
+        dy = view.y - r.y;
+    if (dy != 0) scrollBy(dy);
+}
+
 void ScrollView::onDrag(PointerEvent& e) {
     scrollBy(e.delta.y);
 }

@@ -249,6 +249,9 @@ class ScrollView : public ComponentOf<ScrollView>, public PointerHandler {
     void scrollBy(float dy);
     // Places the content for verticalPosition (clamped to [0, 1]).
     void apply();
+    // Scrolls the least that brings a descendant of the content wholly into the viewport, or its
+    // top to the viewport's top when it is taller. Reads the placed rectangles as they stand.
+    void scrollToShow(const Object& child);
     bool handlesDrag() const override { return true; }
     void onDrag(PointerEvent& e) override;
     void onUpdate() override { apply(); }

@@ -75,11 +75,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(World& world, const WindowOptions& op
 
     Platform& platform = world.service<Platform>();
     platform.setHeadless(false);
-    platform.setUrlOpener([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) == 0) return true;
-        Console::warning(std::string("window: SDL_OpenURL: ") + SDL_GetError());
-        return false;
-    });
+    // Not SDL_OpenURL: it reports success before the desktop has tried.
+    platform.setUrlOpener(
+        [&platform](const std::string& url) { return platform.openOnDesktop(url); });
     return win;
 }
 
@@ -162,6 +160,17 @@ bool SdlWindow::pumpEvents() {
                     input.pointerMove(logicalToCanvas(static_cast<float>(e.motion.x),
                                                       static_cast<float>(e.motion.y)));
                 break;
+            case SDL_MOUSEWHEEL: {
+                // The wheel's own position is in window pixels; the list under the pointer
+                // scrolls. A flipped wheel counts the other way.
+                int wx = 0, wy = 0;
+                float lx = 0, ly = 0;
+                SDL_GetMouseState(&wx, &wy);
+                SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+                const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input.wheel(logicalToCanvas(lx, ly), sign * e.wheel.preciseY);
+                break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && pressed_) {
                     pressed_ = false;

@@ -22,6 +22,7 @@
 #include "game/screens/NewUnitMessage.h"
 #include "game/screens/ParticleManager.h"
 #include "game/screens/SFXManager.h"
+#include "game/screens/Screen.h"
 #include "game/screens/TutorialManager.h"
 #include "game/tracking/FireBaseManager.h"
 
@@ -43,12 +44,27 @@ Vec3 screenToWorld(Vec3 screen) {
     return screen;
 }
 
-// The outermost canvas above the object: a held piece goes there, last, so it draws on top.
+// The outermost canvas above the object: a held piece goes there so it draws over the board.
 Object* rootCanvasOf(const Object& o) {
     Object* found = nullptr;
     for (Object* p = o.parent(); p; p = p->parent())
         if (p->getComponent<engine::Canvas>()) found = p;
     return found;
+}
+
+// Right above the main menu's panel: over the board and the main screen, under every other
+// screen, so a dialog open already or opened while the piece is held covers it. Last on a
+// canvas without screens.
+void liftOverBoard(Object& piece, Object* canvas) {
+    piece.setParent(canvas);
+    if (!canvas) return;
+    for (size_t i = 0; i < canvas->childCount(); ++i) {
+        const Screen* screen = canvas->child(i)->getComponent<Screen>();
+        if (screen && screen->screenName == ScreenId::MainMenu) {
+            piece.setSiblingIndex(static_cast<int>(i) + 1);
+            return;
+        }
+    }
 }
 
 void placeUnder(Object& o, Slot& slot, Vec2 anchored) {
@@ -217,10 +233,10 @@ bool DragableUnit::BeginDrag() {
     // No crate may drop into the start slot meanwhile.
     if (GridManager* grid = GridManager::instance.get()) grid->slotNotFree = from;
 
-    // Off the board and last on the canvas, where it stays put on screen and draws on top; the
-    // start slot now reads as empty.
+    // Off the board, where it stays put on screen and draws over the board; the start slot now
+    // reads as empty.
     const Vec2 at = engine::worldPosition(*object());
-    object()->setParent(rootCanvasOf(*object()));
+    liftOverBoard(*object(), rootCanvasOf(*object()));
     engine::setWorldPosition(*object(), at);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "game/board/GameData.h"
 #include "game/board/GridManager.h"
 #include "game/board/NumberText.h"
+#include "game/economy/EarningsScreen.h"
 #include "game/economy/GiftBoxTimer.h"
 #include "game/economy/StarterPackManager.h"
 #include "game/economy/WelcomeBackScreen.h"
@@ -65,6 +66,7 @@ void EarningsReward::Cancel() {
     if (!paid) {
         paid = true;
         addCoins(reward);
+        EarningsScreen::RecordWelcomeBackPaid(reward);
     }
     if (GUIManager* gui = GUIManager::Instance()) gui->Back();
 }
@@ -75,6 +77,7 @@ void EarningsReward::GrantDoubled() {
     paid = true;
     FireBaseManager::LogScreen("DoubleRewardEarned");
     addCoins(reward * 2);
+    EarningsScreen::RecordWelcomeBackPaid(reward * 2);
     // Only the offer itself is closed, never a screen opened over it since.
     if (welcomeBackOnTop()) GUIManager::Instance()->Back();
     showMessage("DOUBLED", "Ammount Earned : " +

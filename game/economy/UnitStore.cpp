@@ -157,6 +157,21 @@ void UnitStore::onEnable() {
         newest->SetItem(true, false, true);
     if (availableitems.size() >= 3)
         availableitems[availableitems.size() - 3]->SetItem(true, true, false);
+    startRoutine(revealHighestRow());
+}
+
+engine::Routine UnitStore::revealHighestRow() {
+    // The rows shown just changed: the layout places them later in this frame, before it draws.
+    co_await engine::EndOfFrame{};
+    Item_UnitStore* highest = nullptr;
+    for (auto& h : availableitems)
+        if (Item_UnitStore* row = h.get(); row && row->object()->activeInHierarchy())
+            if (!highest || row->id() > highest->id()) highest = row;
+    if (!highest) co_return;
+    engine::ScrollView* view = nullptr;
+    for (engine::Object* o = highest->object()->parent(); o && !view; o = o->parent())
+        view = o->getComponent<engine::ScrollView>();
+    if (view) view->scrollToShow(*highest->object());
 }
 
 void UnitStore::FreeGiftBox() {

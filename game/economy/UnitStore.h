@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/routine.h"
 #include "engine/ui.h"
 #include "game/economy/GiftBoxTimer.h"
 #include "game/economy/Script_ItemInfo.h"
@@ -46,6 +47,8 @@ class UnitStore : public engine::ComponentOf<UnitStore> {
   private:
     bool isAvailable(const Item_UnitStore* row) const;
     void hideRowsBelowCrateLevel();
+    // Scrolls the list so the highest row on sale is in sight; rows above it may be LOCKED.
+    engine::Routine revealHighestRow();
 };
 
 }  // namespace Corvantis

@@ -174,7 +174,10 @@ Script_AchievementUnlocked* fillNotice(Object* panel, const std::string& title, 
     titleText->text = title;
     titleText->fontSize = style().size(Type::Body);
     titleText->minFontSize = style().small;
-    titleText->color = style()[kDarkText];
+    // Light and bold on the window's title band; at this size an outline would fill the letters.
+    titleText->color = style()[kLightText];
+    titleText->bold = true;
+    titleText->outline = {0, 0, 0, 0};
 
     if (!window->findChild("Button_Close"))
         bindBack(addButton(window, "Button_Close", "X", kTopRight, {-36, -36}, {56, 56}, kClose));

@@ -182,9 +182,12 @@ GiftboxPanel* fillRevealPanel(Object* canvas, const CrateContent& content) {
     upgrade->onClick.addListener(reveal, &GiftboxPanel::Button_Confirm);
     reveal->upgrade_Button = upgrade->object();
 
-    Object* max = placedChild(window, "Image_Max", kBottom, {100, 60}, {180, 70});
-    addRoundedImage(max, kMaxColor, false);
-    addFillText(max, "Text_Label", "MAX", Type::Body, kLightText)->bold = true;
+    // A tag, not a button: a faint flat pill with coloured words, smaller than the buttons.
+    Object* max = placedChild(window, "Image_Max", kBottom, {100, 60}, {160, 44});
+    Color tint = style()[kMaxColor];
+    tint.a = 0.16f;
+    addRoundedImage(max, tint, false);
+    addFillText(max, "Text_Label", "MAX LEVEL", Type::Small, kMaxColor)->bold = true;
     reveal->maxButton = max;
 
     engine::Button* collect = addButton(window, "Button_Collect", "COLLECT", kBottom, {-100, 60},

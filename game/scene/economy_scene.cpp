@@ -85,6 +85,22 @@ void buildCoinLabels(Object* canvas, EconomyScene& out) {
             engine::Text::Align::Left);
 }
 
+// A full screen hides the main menu's total, so the screens where coins are spent or won show
+// their own in the header, left of the title. Named like the main one: claimed coins fly to it.
+void buildHeaderBalance(Object* canvas, ScreenId id) {
+    Object* panel = findPanel(canvas, id);
+    if (!panel) return;
+    if (Object* title = panel->findChild("Text_Title")) title->rect().sizeOffset = {236, 60};
+    Object* box = placedChild(panel, "CoinsDisplay", kTopLeft, {78, -70}, {140, 50});
+    addRoundedImage(box, kBarBack, false);
+    Object* coin = placedChild(box, "Image_Coin", kLeft, {24, 0}, {34, 34});
+    addImage(coin, kPlain, false)->sprite = engine::pictureSprite("coin");
+    engine::Text* total = addText(box, kTotalCoinsName, "0", kLeft, {88, 0}, {96, 44}, Type::Body,
+                                  kLightText, engine::Text::Align::Left);
+    total->bold = true;
+    total->object()->addComponent<PlayerCoinsDisplay>()->display = CoinsDisplayMode::totalCoins;
+}
+
 void buildStoreBadge(engine::Scene& scene, Object* canvas) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     Object* bar = menu ? menu->findChild("BottomUI") : nullptr;
@@ -197,14 +213,21 @@ void buildStarterPack(Object* canvas, StarterPackManager* manager) {
                                  Type::Body, kDarkText);
 }
 
+// In the top bar's second row, left of the offers: wide, so the name and the countdown each
+// have a line beside the icon and the button stays above the board.
 void buildStarterPackButton(Object* canvas, StarterPackManager* manager) {
     Object* menu = findPanel(canvas, ScreenId::MainMenu);
     if (!menu) return;
-    auto* button = addButton(menu, "Button_StarterPack", "STARTER\nPACK", kTopLeft, {70, -170},
-                             {120, 90}, kOffer, Type::Small);
+    const Vec2 size{196, 48};
+    auto* button = addButton(menu, "Button_StarterPack", "", kTopLeft, {12 + size.x / 2, -128},
+                             size, kOffer, Type::Small);
     if (Object* panel = findPanel(canvas, ScreenId::StarterPack)) bindOpen(button, panel);
-    if (engine::Text* label = labelOf(button)) label->object()->rect().anchoredPosition = {0, 12};
-    manager->timeText = addText(button->object(), "Text_Time", "", kBottom, {0, 16}, {120, 26},
+    Object* lines = stretchedChild(button->object(), "Lines");
+    besideIcon(lines, size);
+    addText(lines, "Text_Name", "STARTER PACK", kTop, {0, -13}, {size.x - 50, 24}, Type::Small,
+            kLightText)
+        ->bold = true;
+    manager->timeText = addText(lines, "Text_Time", "", kBottom, {0, 12}, {size.x - 50, 22},
                                 Type::Small, kLightText);
     manager->starterPackButton = button->object();
     // The shop shows it when the offer is due.
@@ -244,10 +267,14 @@ void buildSettings(Object* canvas, SettingsManager* settings) {
 
     addText(window, "Text_Notifications", "NOTIFICATIONS", kCenter, {-90, -40}, {200, 50},
             Type::Body, kDarkText, engine::Text::Align::Left);
-    Object* box = placedChild(window, "Toggle_Notifications", kCenter, {110, -40}, {56, 56});
-    addImage(box, kOff);
-    Object* check = placedChild(box, "Checkmark", kCenter, {0, 0}, {36, 36});
-    addImage(check, kConfirm, false);
+    // Looks like the switches above it: a grey OFF face, covered by the green ON face while on.
+    const Vec2 switchSize{130, 56};
+    Object* box = placedChild(window, "Toggle_Notifications", kCenter, {110, -40}, switchSize);
+    addRoundedImage(box, kOff, true, true);
+    addFillText(box, "Text_Off", "OFF", Type::Body, kLightText)->bold = true;
+    Object* check = stretchedChild(box, "Checkmark");
+    addRoundedImage(check, kConfirm, false, true);
+    addFillText(check, "Text_On", "ON", Type::Body, kLightText)->bold = true;
     auto* toggle = box->addComponent<engine::Toggle>();
     toggle->checkmark = check;
     toggle->setIsOnWithoutNotify(true);
@@ -261,16 +288,19 @@ void buildSettings(Object* canvas, SettingsManager* settings) {
             kDarkText);
     struct Social {
         const char* name;
-        const char* label;
+        const char* icon;
         void (SettingsManager::*method)();
         float x;
     };
     for (const Social& s :
-         {Social{"Button_Facebook", "F", &SettingsManager::Button_FacebookClicked, -110},
-          Social{"Button_Twitter", "T", &SettingsManager::Button_TwitterClicked, 0},
-          Social{"Button_Instagram", "I", &SettingsManager::Button_InstagramClicked, 110}}) {
-        auto* b = addButton(window, s.name, s.label, kCenter, {s.x, -175}, {80, 80}, kMenuButton,
-                            Type::Title);
+         {Social{"Button_Facebook", "icon_follow_friends", &SettingsManager::Button_FacebookClicked,
+                 -110},
+          Social{"Button_Twitter", "icon_follow_news", &SettingsManager::Button_TwitterClicked, 0},
+          Social{"Button_Instagram", "icon_follow_photos",
+                 &SettingsManager::Button_InstagramClicked, 110}}) {
+        // A picture on the kit's button, as on the main screen's buttons.
+        auto* b = addButton(window, s.name, "", kCenter, {s.x, -175}, {80, 80}, kMenuButton,
+                            Type::Title, s.icon);
         b->onClick.addListener(settings, s.method);
     }
 }
@@ -361,6 +391,8 @@ EconomyScene buildEconomy(engine::Scene& scene, Object* canvas, const EconomyCon
     if (!canvas) return out;
 
     buildCoinLabels(canvas, out);
+    for (ScreenId id : {ScreenId::Store, ScreenId::Shop, ScreenId::Achievements})
+        buildHeaderBalance(canvas, id);
     buildStoreBadge(scene, canvas);
     buildDoubleCoin(canvas, out.coins);
     out.welcomeBack = buildWelcomeBack(canvas);

@@ -3,11 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "engine/pictures.h"
 #include "engine/row_layout.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "game/economy/EarningsScreen.h"
 #include "game/scene/scene_kit.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/LevelUpScreen.h"
+#include "game/screens/LinkNotice.h"
 #include "game/screens/MessagePanel.h"
 #include "game/screens/NewUnitMessage.h"
 #include "game/screens/Screen.h"
@@ -152,8 +156,23 @@ void buildDoubleCoin(Object* canvas) {
     placeholderPopup(canvas, ScreenId::DoubleCoin, "DOUBLE COINS");
 }
 
+// What the board earns now and what the last welcome back paid.
 void buildEarningOnStart(Object* canvas) {
     placeholderPopup(canvas, ScreenId::EarningOnStart, "EARNINGS");
+    Object* panel = findPanel(canvas, ScreenId::EarningOnStart);
+    Object* window = panel->findChild("Window");
+    auto* screen = panel->addComponent<EarningsScreen>();
+    Object* coin = placedChild(window, "Image_Coin", kTop, {0, -120}, {56, 56});
+    addImage(coin, kPlain, false)->sprite = engine::pictureSprite("coin");
+    screen->perSecondText =
+        addText(window, "Text_PerSecond", "", kTop, {0, -180}, {420, 48}, Type::Title, kDarkText);
+    screen->perSecondText->bold = true;
+    screen->doublerText = addText(window, "Text_Doubler", "", kTop, {0, -226}, {420, 34},
+                                  Type::Body, Tone::MutedText);
+    Object* rule = placedChild(window, "Image_Rule", kTop, {0, -260}, {360, 3});
+    addImage(rule, Tone::BarBack, false);
+    screen->lastWelcomeBackText = addText(window, "Text_LastWelcomeBack", "", kTop, {0, -320},
+                                          {420, 80}, Type::Body, kDarkText);
 }
 
 void buildMystryGiftBox(Object* canvas) {
@@ -188,8 +207,26 @@ void buildLandFillTUT(Object* canvas) {
     placeholderPopup(canvas, ScreenId::LandFillTUT, "MORE LAND");
 }
 
+// The level, its points bar and what the next level opens.
 void buildLevelUp(Object* canvas) {
     placeholderPopup(canvas, ScreenId::LevelUp, "LEVEL UP");
+    Object* panel = findPanel(canvas, ScreenId::LevelUp);
+    Object* window = panel->findChild("Window");
+    auto* screen = panel->addComponent<LevelUpScreen>();
+    screen->levelText =
+        addText(window, "Text_Level", "", kTop, {0, -120}, {420, 52}, Type::Title, kDarkText);
+    screen->levelText->bold = true;
+    Object* back = placedChild(window, "Image_PointsBarBg", kTop, {0, -184}, {360, 40});
+    addRoundedImage(back, Tone::BarBack, false);
+    auto* fill = addRoundedImage(stretchedChild(back, "Image_PointsBar"), Tone::LevelFill, false);
+    fill->type = engine::Image::Type::Filled;
+    fill->fillMethod = engine::Image::FillMethod::Horizontal;
+    fill->setFillAmount(0);
+    screen->pointsBar = fill;
+    screen->pointsText = addFillText(back, "Text_Points", "", Type::Body, kLightText);
+    outline(screen->pointsText.get());
+    screen->nextText =
+        addText(window, "Text_Next", "", kTop, {0, -290}, {420, 110}, Type::Body, kDarkText);
 }
 
 void buildCoinsShop(Object* canvas) {
@@ -214,6 +251,22 @@ void buildVipMember(Object* canvas) {
 
 void buildShowAdsTip(Object* canvas) {
     placeholderPopup(canvas, ScreenId::ShowAdsTip, "AD BREAK");
+}
+
+// Above every canvas, the consent pop-up's too, since its privacy link may fail.
+void buildLinkNotice(engine::Scene& scene) {
+    Object* root = scene.createObject("LinkNotice");
+    stretch(root);
+    root->addComponent<engine::Canvas>()->sortingOrder = kLinkNoticeCanvasOrder;
+    root->addComponent<engine::FadeGroup>()->blocksPointer = false;
+    auto* notice = root->addComponent<LinkNotice>();
+    Object* panel = placedChild(root, "Panel_Notice", kBottom, {0, 190}, {440, 76});
+    addRoundedImage(panel, Color{0.16f, 0.12f, 0.3f, 0.96f}, false, true);
+    notice->text =
+        addFillText(panel, "Text_Notice", "COULD NOT OPEN THE LINK", Type::Body, kLightText);
+    notice->text->bold = true;
+    notice->panel = panel;
+    panel->setActive(false);
 }
 
 }  // namespace
@@ -253,6 +306,7 @@ void buildScreens(Object* canvas) {
     wireMainMenu(canvas);
 
     canvas->scene()->createObject("GUIManager")->addComponent<GUIManager>();
+    buildLinkNotice(*canvas->scene());
 }
 
 }  // namespace Corvantis

@@ -72,8 +72,8 @@ Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 
     text->bold = true;
     text->color = style()[kCoinTextColor];
     auto* rise = addDisabledTween<engine::PositionTween>(popUp, 0.8f, engine::Ease::OutQuad);
-    rise->from = {-30, -20, 0};
-    rise->to = {-30, 60, 0};
+    rise->from = {0, -50, 0};
+    rise->to = {0, 20, 0};
     // Fully shown for the first half of the rise, then fading out.
     auto* fade = addDisabledTween<engine::AlphaTween>(popUp, 0.4f, engine::Ease::InQuad);
     fade->delay = 0.4f;
@@ -84,6 +84,10 @@ Object* buildUnitTemplate(engine::Scene& scene, Object* holder, Vec2 size, Vec2 
     coinPopUp->alphaTween = fade;
     coinPopUp->positionTween = rise;
     coinPopUp->coinText = text;
+    // Centred and no higher than the middle of the piece: the unit's level tag sits in the top
+    // left corner of its picture.
+    coinPopUp->_from = {0, -50, 0};
+    coinPopUp->_to = {0, 20, 0};
     popUp->setActive(false);
 
     auto* dragable = piece->addComponent<DragableUnit>();

@@ -40,6 +40,7 @@ void CoinFlight::onDestroy() {
 void CoinFlight::remapReferences(const engine::CloneMap& m) {
     m.remap(pool);
     m.remap(target);
+    m.remap(landedOn_);
 }
 
 bool CoinFlight::isFlying() const {
@@ -62,15 +63,32 @@ void CoinFlight::Fly(Object& from) {
         holder->setSiblingIndex(static_cast<int>(parent->childCount()) - 1);
     from_ = engine::worldPosition(from);
     const Vec2 canvas = engine::canvasSize();
-    Object* total = target.get();
+    Object* total = landing(screen);
     to_ = total ? engine::worldPosition(*total)
                 : Vec2{canvas.x - kTopRightInset.x, canvas.y - kTopRightInset.y};
+    landedOn_ = total;
     time_ = 0;
     landed_ = false;
     holder->setActive(true);
     place();
     stopAllRoutines();
     startRoutine(flight());
+}
+
+Object* CoinFlight::landing(Object* screen) const {
+    Object* total = target.get();
+    if (!total || total->activeInHierarchy()) return total;
+    // A full screen hides the main total: its own copy of it, by the same name, takes the coins.
+    if (screen) {
+        std::vector<Object*> open{screen};
+        while (!open.empty()) {
+            Object* o = open.back();
+            open.pop_back();
+            if (o != total && o->name() == total->name() && o->activeInHierarchy()) return o;
+            for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
+        }
+    }
+    return total;
 }
 
 engine::Routine CoinFlight::flight() {
@@ -107,7 +125,7 @@ bool CoinFlight::place() {
     if (!landed_ && time_ >= seconds) {
         landed_ = true;
         // The total gives a little jump as the first coin reaches it.
-        if (Object* total = target.get()) {
+        if (Object* total = landedOn_.get()) {
             auto& tweens = world().service<engine::TweenRunner>();
             if (total->activeInHierarchy() && !tweens.isTweening(*total))
                 tweens.punchScale(*total, {0.25f, 0.25f, 0}, 0.3f);

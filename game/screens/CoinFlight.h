@@ -21,6 +21,7 @@ class CoinFlight : public engine::ComponentOf<CoinFlight> {
     // coins fly and takes no pointer.
     engine::Handle<engine::Object> pool;
     // Where the coins land (the coin total); without it they head for the top right corner.
+    // While a full screen hides it, they land on the claiming screen's total of the same name.
     engine::Handle<engine::Object> target;
     float seconds = 0.65f;  // each coin's flight
     float stagger = 0.06f;  // between two coins leaving
@@ -39,8 +40,11 @@ class CoinFlight : public engine::ComponentOf<CoinFlight> {
     engine::Routine flight();
     // Places every coin for the time since the flight began; false once all have landed.
     bool place();
+    // The total the coins fly to from a claim on `screen`.
+    engine::Object* landing(engine::Object* screen) const;
 
     engine::Vec2 from_, to_;
+    engine::Handle<engine::Object> landedOn_;
     float time_ = 0;
     bool landed_ = false;
 };

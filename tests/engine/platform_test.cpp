@@ -150,6 +150,42 @@ TEST(Platform, UrlsReachTheOpenerOnlyInTheWindow) {
     EXPECT_EQ(p.openedUrls().size(), 3u);
 }
 
+// The desktop's opener answers after it was handed the address: a missing one at once, one that
+// ends in an error in a later frame, and the failure listener hears of both.
+TEST(Platform, TheDesktopOpenersFailureReachesTheListenerEvenWhenItComesLater) {
+    TestWorld tw;
+    Platform& p = Platform::current();
+    std::vector<std::string> failed;
+    p.setUrlFailureListener([&](const std::string& url) { failed.push_back(url); });
+    p.setHeadless(false);
+    p.setUrlOpener([&p](const std::string& url) { return p.openOnDesktop(url); });
+    EnvGuard env;
+    const fs::path bin = fs::temp_directory_path() / ("opener-" + std::to_string(getpid()));
+    fs::create_directories(bin);
+    env.set("PATH", bin.c_str());
+    EXPECT_FALSE(p.openUrl("https://none.example")) << "no xdg-open at all";
+    EXPECT_EQ(failed, (std::vector<std::string>{"https://none.example"}));
+
+    struct Case {
+        const char* script;
+        bool fails;
+    } cases[] = {{"#!/bin/sh\n/bin/sleep 0.2\nexit 3\n", true}, {"#!/bin/sh\nexit 0\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        failed.clear();
+        { std::ofstream(bin / "xdg-open") << c.script; }
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        EXPECT_TRUE(p.openUrl("https://late.example")) << "handed over";
+        EXPECT_TRUE(failed.empty());
+        for (int i = 0; i < 200 && failed.empty(); ++i) {
+            usleep(5000);
+            tw.step();
+        }
+        EXPECT_EQ(failed.size(), c.fails ? 1u : 0u);
+    }
+    fs::remove_all(bin);
+}
+
 TEST(Platform, StorePagesOpenOnTheStoresWebHostInTheWindow) {
     TestWorld tw;
     Platform& p = Platform::current();

@@ -429,6 +429,47 @@ TEST_F(WelcomeBack, DoublingByVideoPaysTwiceTheOfferOnceAndSaysDoubled) {
     EXPECT_EQ(g.count("DoubleRewardEarned"), 1);
 }
 
+// ---- the earnings screen of the bottom bar ------------------------------------------------------
+
+TEST_F(WelcomeBack, TheEarningsScreenShowsWhatTheLastOnePaidEachWay) {
+    auto earnings = [&](const char* name) {
+        g.gui().OpenScreenExplicitly(ScreenId::EarningOnStart);
+        g.tw.step();
+        std::string shown = g.text(ScreenId::EarningOnStart, name);
+        g.gui().Back();
+        return shown;
+    };
+    EXPECT_EQ(earnings("Text_LastWelcomeBack"), "NO WELCOME BACK PAID YET");
+    EXPECT_EQ(earnings("Text_PerSecond"), "10 COINS / SEC");
+    EXPECT_EQ(earnings("Text_Doubler"), "THE 2X DOUBLER IS OFF");
+    ASSERT_EQ(g.top(), ScreenId::WelcomeBack);
+    collect();
+    EXPECT_EQ(earnings("Text_LastWelcomeBack"), "LAST WELCOME BACK PAID\n1.01K COINS");
+
+    // The next one, doubled by its video, replaces it.
+    g.pauseFor(200);
+    ASSERT_EQ(g.top(), ScreenId::WelcomeBack);
+    g.videoReady();
+    confirm();
+    g.awaitReward();
+    g.gui().Back();  // the "doubled" message
+    EXPECT_EQ(g.coins(), 1010 + 4000);
+    EXPECT_EQ(earnings("Text_LastWelcomeBack"), "LAST WELCOME BACK PAID\n4K COINS");
+}
+
+TEST(Economy, TheEarningsScreenShowsTheDoubledRateAndTheDoublersTimeLeft) {
+    EconomyGame g;
+    g.storeTime(Coin2XManager::kTargetTimeKey, 3 * kHour);
+    g.launchAndSettle();
+    g.gui().OpenScreenExplicitly(ScreenId::EarningOnStart);
+    g.tw.step();
+    EXPECT_EQ(g.text(ScreenId::EarningOnStart, "Text_PerSecond"), "20 COINS / SEC");
+    const std::string doubler = g.text(ScreenId::EarningOnStart, "Text_Doubler");
+    EXPECT_EQ(doubler.rfind("DOUBLED FOR 02:59:5", 0), 0u) << doubler;
+    g.tw.run(2.0f);
+    EXPECT_NE(g.text(ScreenId::EarningOnStart, "Text_Doubler"), doubler) << "it counts down";
+}
+
 TEST_F(WelcomeBack, DoublingWithoutVideoKeepsTheOfferWaitingBeneathTheMessage) {
     confirm();
     EXPECT_EQ(g.top(), ScreenId::MessagePanel);
@@ -580,8 +621,8 @@ TEST(Economy, CoinPopUpRisesByTheCellWidthAndRestartsWhenShownAgain) {
     g.tw.run(2.5f);  // the first payments
     ASSERT_TRUE(popUp.object()->activeSelf());
     EXPECT_EQ(popUp.coinText->text, "10");
-    EXPECT_EQ(popUp.positionTween->from, (engine::Vec3{-30, -20 * s, 0}));
-    EXPECT_EQ(popUp.positionTween->to, (engine::Vec3{-30, 60 * s, 0}));
+    EXPECT_EQ(popUp.positionTween->from, (engine::Vec3{0, -50 * s, 0}));
+    EXPECT_EQ(popUp.positionTween->to, (engine::Vec3{0, 20 * s, 0}));
 
     g.tw.run(0.3f);
     ASSERT_GT(popUp.positionTween->factor(), 0);

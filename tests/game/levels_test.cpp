@@ -16,6 +16,7 @@
 #include "game/scene/screens_scene.h"
 #include "game/screens/AchievementsManager.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/LevelUpScreen.h"
 #include "game/screens/MessagePanel.h"
 #include "game/screens/ParticleManager.h"
 #include "game/support/game_fixture.h"
@@ -425,4 +426,60 @@ TEST_F(Levels, StartCatchesAPlayerPastLevel8WhoMissedTheTutorial) {
     load();
     EXPECT_EQ(stack(), (Ids{ScreenId::MainMenu, ScreenId::LandFillTUT}));
     EXPECT_TRUE(g.prefs().hasKey("AutoFillTutorialShown"));
+}
+
+// ---- the level screen of the bottom bar ---------------------------------------------------------
+
+// What the screen says the next level opens is what the level-up then does to the board.
+TEST(LevelScreen, ShowsTheLevelItsPointsAndWhatTheNextLevelOpens) {
+    struct Case {
+        const char* what;
+        int index, slots, points;
+        const char* level;
+        const char* bar;
+        const char* next;
+    } cases[] = {
+        {"an early level", 1, 8, 10, "LEVEL 2", "10 / 40 POINTS",
+         "LEVEL 3 OPENS:\n1 MORE BOARD SLOT"},
+        {"the gift box comes next", 3, 10, 0, "LEVEL 4", "0 / 40 POINTS",
+         "LEVEL 5 OPENS:\n1 MORE BOARD SLOT\nAND THE FREE GIFT BOX"},
+        {"two slots from index 18", 17, 20, 5, "LEVEL 18", "5 / 120 POINTS",
+         "LEVEL 19 OPENS:\n2 MORE BOARD SLOTS"},
+        {"one slot short of the largest board", 17, 39, 5, "LEVEL 18", "5 / 120 POINTS",
+         "LEVEL 19 OPENS:\n1 MORE BOARD SLOT"},
+        {"the largest board", 12, 40, 5, "LEVEL 13", "5 / 40 POINTS",
+         "LEVEL 14 OPENS:\nNO MORE LAND: THE BOARD IS FULL SIZE"},
+        {"the last level, full", 34, 40, 40, "LEVEL 35", "MAX", "THE HIGHEST LEVEL!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelsGame lg;
+        lg.table = uniformTable(40);
+        lg.setLevel(c.index, c.points);
+        lg.g.gameData().setMaxGridSlots(c.slots);
+        lg.g.prefs().setInt("AutoFillTutorialShown", 1);
+        lg.load();
+        lg.gui().OpenScreenExplicitly(ScreenId::LevelUp);
+        lg.g.tw.step();
+        Object* window = findPanel(lg.canvas, ScreenId::LevelUp)->findChild("Window");
+        auto text = [&](const char* name) {
+            return window->findChild(name)->getComponent<engine::Text>()->text;
+        };
+        EXPECT_EQ(text("Text_Level"), c.level);
+        EXPECT_EQ(text("Text_Next"), c.next);
+        Object* bar = window->find("Image_PointsBarBg/Image_PointsBar");
+        EXPECT_FLOAT_EQ(bar->getComponent<engine::Image>()->fillAmount(),
+                        static_cast<float>(c.points) / lg.lm().curLevelMaxRange());
+        EXPECT_EQ(window->find("Image_PointsBarBg/Text_Points")->getComponent<engine::Text>()->text,
+                  c.bar);
+
+        // The level-up itself, with the screen still open: it follows the new level.
+        const int added = LevelUpScreen::SlotsNextLevelAdds();
+        lg.lm().IncLevelValue(lg.lm().curLevelMaxRange() + 1);
+        EXPECT_EQ(lg.g.gameData().maxGridSlots(), c.slots + added);
+        lg.g.tw.step();
+        if (c.index < 34) {
+            EXPECT_EQ(text("Text_Level"), "LEVEL " + std::to_string(c.index + 2));
+        }
+    }
 }

@@ -197,7 +197,7 @@ TEST(UnitPiece, DropTable) {
     }
 }
 
-TEST(UnitPiece, AHeldPieceRidesLastOnTheCanvasUnderThePointer) {
+TEST(UnitPiece, AHeldPieceRidesOverTheMainScreenUnderThePointer) {
     Board b;
     b.load();
     b.g.placeUnit(0, 2);
@@ -207,8 +207,8 @@ TEST(UnitPiece, AHeldPieceRidesLastOnTheCanvasUnderThePointer) {
 
     Object* canvas = b.g.tw.scene().find("Canvas");
     EXPECT_EQ(held->parent(), canvas);
-    EXPECT_EQ(held->siblingIndex(), static_cast<int>(canvas->childCount()) - 1)
-        << "drawn on top of the board and the screens";
+    EXPECT_EQ(held->siblingIndex(), findPanel(canvas, ScreenId::MainMenu)->siblingIndex() + 1)
+        << "drawn over the board and the main screen, under every other screen";
     EXPECT_EQ(engine::worldPosition(*held), b.centre(4)) << "grabbed at its centre";
     EXPECT_EQ(DragableUnit::itemBeingDraged.get(), held);
     EXPECT_FLOAT_EQ(DragableUnit::itemDragedPerSecondReward, b.g.unit(2)->perSecondReward());
