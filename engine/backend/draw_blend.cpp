@@ -101,9 +101,10 @@ SDL_Texture* SdlDrawer::preparedCopy(const PreparedKey& key, SDL_Surface* source
 }
 
 void SdlDrawer::evictPrepared() {
-    // Copies of pieces no longer drawn go after a while; all but this frame's when they grow
-    // past the budget (a piece fading every frame makes a new copy each frame).
-    constexpr std::int64_t kFrames = 180, kBudgetPixels = 8 << 20;
+    // Copies of pieces no longer drawn go after a second and a half unused (longer kept the
+    // idle board's fading copies for nothing); all but this frame's when they grow past the
+    // budget (a piece fading every frame makes a new copy each frame).
+    constexpr std::int64_t kFrames = 90, kBudgetPixels = 8 << 20;
     const bool over = preparedPixels_ > kBudgetPixels;
     if (!over && frame_ % 30 != 0) return;
     for (auto it = prepared_.begin(); it != prepared_.end();) {
