@@ -10,8 +10,9 @@
 // Each run of ten minutes of game time times every frame (the automatic-merge frames included)
 // after one untimed frame that warms the caches the other scene used; the runs alternate
 // between the two scenes over several rounds (--rounds=N, default 5). Printed: the medians over
-// the rounds of each run's median and 99th percentile frame, the worst frame of all rounds, the
-// mean frame and the headless speed it gives.
+// the rounds of each run's median and 99th percentile frame, the worst frame of all rounds and
+// apart from it the worst of those the system did not switch out, the mean frame and the
+// headless speed it gives.
 // Then the game scene again on a prefs file in a temporary folder with the default autosave,
 // its frames paced at 60 a second of real time (--save-seconds=N, default 30), so the frames
 // that write the save are among those timed: its worst frame is printed, and apart from it the
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
     game->world.makeCurrent();
     const std::string labelBefore = autoMergeLabel();
     std::vector<double> gm, gp, im, ip, ratios, cm, means;
-    double worst = 0;
+    double worst = 0, worstCalm = 0;
     for (int r = 0; r < rounds; ++r) {
         // Alternate which goes first, so neither gains from the order.
         Frames g, i;
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
         const long w = g.worst();
         const long calm = g.worstWhere([&](size_t k) { return !g.preempted[k]; });
         worst = std::max(worst, g.us[static_cast<size_t>(w)]);
+        if (calm >= 0) worstCalm = std::max(worstCalm, g.us[static_cast<size_t>(calm)]);
         gm.push_back(g.percentile(50)), gp.push_back(g.percentile(99)), means.push_back(g.mean());
         std::vector<double> cpu = g.cpu;
         cm.push_back(bench::median(cpu));
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
         "full_board_frame_us: median %.2f, p99 %.2f (medians over rounds), worst %.2f "
         "(of all rounds), mean %.2f\n",
         median, bench::median(gp), worst, mean);
+    std::printf("full_board_worst_not_switched_out_us: %.2f (of all rounds)\n", worstCalm);
     std::printf("full_board_frame_cpu_us: median %.2f (thread CPU time)\n", bench::median(cm));
     std::printf("idle_hooks_frame_us: median %.2f, p99 %.2f\n", bench::median(im),
                 bench::median(ip));
