@@ -16,7 +16,7 @@ runs=${2:-5}
 screen=${WINDOW_START_SCREEN:-540x960x24}
 game="$build/app/corvantis"
 writer="$build/bench/bench_frame_bench"
-for b in "$game" "$writer" /usr/bin/time; do
+for b in "$game" "$writer"; do
     [ -x "$b" ] || { echo "no executable at $b" >&2; exit 1; }
 done
 
@@ -46,12 +46,22 @@ for ((run = 1; run <= runs; run++)); do
     # Start to first frame, and the peak memory of a run that ends there.
     rm -rf "$work/data" "$work/shot.png" && cp -r "$work/template" "$work/data"
     t0=$(date +%s.%N)
-    DISPLAY=":$display" /usr/bin/time -f "%M" -o "$work/peak" "$game" --data-dir "$work/data" \
-        --screenshot "$work/shot.png" --at 0 >"$work/game.log" 2>&1 ||
-        { cat "$work/game.log" >&2; exit 1; }
+    DISPLAY=":$display" "$game" --data-dir "$work/data" --screenshot "$work/shot.png" --at 0 \
+        >"$work/game.log" 2>&1 &
+    game_pid=$!
+    # The kernel's high-water mark only grows: its last reading before the exit is the peak.
+    peak_kib=0
+    while kill -0 "$game_pid" 2>/dev/null; do
+        while read -r key value _; do
+            [ "$key" = "VmHWM:" ] && peak_kib=$value
+        done <"/proc/$game_pid/status" 2>/dev/null || true
+        sleep 0.01
+    done
+    wait "$game_pid" || { game_pid=""; cat "$work/game.log" >&2; exit 1; }
+    game_pid=""
     shot=$(stat -c %.9Y "$work/shot.png")
     start_ms=$(awk -v a="$t0" -v b="$shot" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
-    peak_mib=$(awk '{ printf "%.1f", $1 / 1024 }' "$work/peak")
+    peak_mib=$(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k / 1024 }')
 
     # The window left idle on the board.
     rm -rf "$work/data" && cp -r "$work/template" "$work/data"
