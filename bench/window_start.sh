@@ -54,7 +54,7 @@ for ((run = 1; run <= runs; run++)); do
     while kill -0 "$game_pid" 2>/dev/null; do
         while read -r key value _; do
             [ "$key" = "VmHWM:" ] && peak_kib=$value
-        done <"/proc/$game_pid/status" 2>/dev/null || true
+        done 2>/dev/null <"/proc/$game_pid/status" || true
         sleep 0.01
     done
     wait "$game_pid" || { game_pid=""; cat "$work/game.log" >&2; exit 1; }
