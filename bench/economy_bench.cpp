@@ -3,7 +3,9 @@
 //     minute away against after ten years away: the time away must not cost per second or per
 //     crate interval;
 //   - a full-board frame with both coin labels (total and per second, which sums the board
-//     every frame) against the same frame with the labels switched off.
+//     every frame) against the same frame with the labels switched off. Consent was given on an
+//     earlier run, so the board plays and pays: the benchmark fails when the coins did not grow
+//     over the frames with labels.
 // The main prints the resume ratio (target under 1.5) and the frame with labels in microseconds
 // against 1% of a 60 fps frame.
 #include <benchmark/benchmark.h>
@@ -16,15 +18,11 @@
 #include "engine/clock.h"
 #include "engine/console.h"
 #include "engine/world.h"
-#include "game/board/Content.h"
+#include "game/board/DataProvider.h"
 #include "game/board/GameData.h"
-#include "game/board/GridManager.h"
-#include "game/board/SlotData.h"
-#include "game/board/Unit.h"
 #include "game/economy/Coin2XManager.h"
 #include "game/economy/PlayerCoinsDisplay.h"
-#include "game/scene/game_scene.h"
-#include "game/screens/TutorialManager.h"
+#include "tests/support/full_board.h"
 
 namespace {
 
@@ -38,23 +36,21 @@ constexpr double kTenYears = 10 * 365.25 * 24 * 3600;
 struct Game {
     engine::World world;
 
-    Game() {
-        const BoardContent& content = loadBoardContent();
-        TutorialManager::setTUT_1_COMPLETE(true);
-        TutorialManager::setTUT_2_COMPLETE(true);
-        content.gameData->setMaxGridSlots(GridManager::kMaxSlots);
-        const int units = static_cast<int>(content.units.size());
-        for (int i = 0; i < GridManager::kMaxSlots; ++i) {
-            SlotData* slot = content.slots[static_cast<size_t>(i)];
-            slot->setType(SlotType::Unit);
-            slot->setUnit(content.units[static_cast<size_t>(std::min(i, units - 1))]);
-        }
-        registerGameScene(world, GameOptions{});
-        world.loadScene(kGameSceneName);
-        // Past the start-up waits and the first payments: ordinary frames.
-        for (int i = 0; i < 5 * 60; ++i) world.step(kFrame);
-    }
+    // Past the start-up waits and the first payments: ordinary frames.
+    Game() { fixtures::startFullBoardGame(world); }
 };
+
+double playerCoins() {
+    GameData* data = DataProvider::data();
+    return data ? data->playerCoins() : 0;
+}
+
+// The coins of the board before and after the frames with labels: a board held still (a pop-up
+// stopping game time) pays nothing and its labels never change.
+struct CoinsSeen {
+    double before = 0, after = 0;
+    bool ran = false;
+} coinsSeen;
 
 Game& game() {
     static Game g;
@@ -91,7 +87,13 @@ void frame(benchmark::State& state, bool labels) {
     g.world.makeCurrent();
     for (PlayerCoinsDisplay* d : g.world.scene().findComponents<PlayerCoinsDisplay>(true))
         d->setEnabled(labels);
+    const double before = playerCoins();
     for (auto _ : state) g.world.step(kFrame);
+    if (labels) {
+        if (!coinsSeen.ran) coinsSeen.before = before;
+        coinsSeen.after = playerCoins();
+        coinsSeen.ran = true;
+    }
 }
 
 void BM_FullBoardFrameWithCoinLabels(benchmark::State& state) {
@@ -117,6 +119,13 @@ int main(int argc, char** argv) {
     const auto frames = bench::latestPair(collector, "BM_FullBoardFrameWithCoinLabels",
                                           "BM_FullBoardFrameWithoutCoinLabels");
     if (!resume || !frames) return 1;
+    if (!coinsSeen.ran || !(coinsSeen.after > coinsSeen.before)) {
+        std::fprintf(stderr, "the board paid nothing: %.0f coins before the frames, %.0f after\n",
+                     coinsSeen.before, coinsSeen.after);
+        return 1;
+    }
+    std::printf("coins over the frames with labels: %.0f before, %.0f after\n", coinsSeen.before,
+                coinsSeen.after);
     std::printf("ratio resume_ten_years/resume_minute: %.2f (%.2f us vs %.2f us; target 1.5)\n",
                 resume->ratio(), resume->ours / 1000, resume->bare / 1000);
     std::printf(

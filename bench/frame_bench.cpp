@@ -1,20 +1,30 @@
-// The game scene's frame on a full board, over ten minutes of play at 60 frames a second:
+// The game scene's frame on a full board at 60 frames a second of game time:
 //   - the game scene with all 40 slots in use, each holding a paying unit piece, the tutorial
-//     done, the crate spawner's per-frame timer and the automatic-merge pass (bought time, so its
-//     label counts down too) running; the units are pairwise different apart from five of the
-//     last level, which never merge, so the board stays full and every automatic-merge pass scans
-//     the whole board;
+//     done, the crate spawner's per-frame timer and the automatic-merge pass (ten hours of bought
+//     time, so its label counts down every second) running; the units are pairwise different
+//     apart from five of the last level, which never merge, so the board stays full and every
+//     automatic-merge pass scans the whole board;
 //   - the same scene with its hooks doing nothing: the same tree with the same activation, each
 //     component replaced by one without hooks that asks for updates when the original does. The
 //     difference is the game's own work; what remains is the engine's.
-// Each ten-minute run times every frame (the automatic-merge frames included) after one untimed
-// frame that warms the caches the other scene used, and gives the median, the 99th percentile
-// and the worst frame; the runs alternate between the two scenes over several rounds
-// (--rounds=N, default 5) and the medians over the rounds are printed.
+// Each run of ten minutes of game time times every frame (the automatic-merge frames included)
+// after one untimed frame that warms the caches the other scene used; the runs alternate
+// between the two scenes over several rounds (--rounds=N, default 5). Printed: the medians over
+// the rounds of each run's median and 99th percentile frame, the worst frame of all rounds and
+// apart from it the worst of those the system did not switch out, the mean frame and the
+// headless speed it gives.
+// Then the game scene again on a prefs file in a temporary folder with the default autosave,
+// its frames paced at 60 a second of real time (--save-seconds=N, default 30), so the frames
+// that write the save are among those timed: its worst frame is printed, and apart from it the
+// worst of the frames the system did not switch out (an involuntary context switch during the
+// frame) and the worst of the frames that saved.
+// --short runs a few hundred frames of each (one round, a four-second save run): a check that
+// the benchmark still runs, its figures not to be read.
 //
-//   bench_frame_bench [--rounds=N]
+//   bench_frame_bench [--rounds=N] [--save-seconds=N] [--short]
 //   bench_frame_bench --write-save DIR   writes the full-board save to DIR/prefs.sqlite
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,23 +34,20 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_report.h"
 #include "engine/console.h"
+#include "engine/ui.h"
 #include "engine/world.h"
-#include "game/ads/TKUtilities.h"
 #include "game/board/BoxManager.h"
 #include "game/board/Content.h"
 #include "game/board/DataProvider.h"
-#include "game/board/GameData.h"
-#include "game/board/GridManager.h"
 #include "game/board/Slot.h"
-#include "game/board/SlotData.h"
-#include "game/board/Unit.h"
-#include "game/scene/game_scene.h"
-#include "game/screens/TutorialManager.h"
+#include "tests/support/full_board.h"
 
 namespace {
 
@@ -48,25 +55,17 @@ using namespace Corvantis;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kFrame = 1.0f / 60;
-constexpr int kRunFrames = 10 * 60 * 60;  // ten minutes
 constexpr double kFrameUs = 1e6 / 60;
 constexpr double kMedianTargetUs = 2.5;
 constexpr double kWorstTargetUs = 16.7;
+// Bought automatic-merge time: its "AUTO hh:mm:ss" label changes every second for ten hours.
+constexpr float kAutoMergeSeconds = 10 * 3600;
 
-// The saved state of a returning player with a full board.
-void saveFullBoard(const BoardContent& content) {
-    TutorialManager::setTUT_1_COMPLETE(true);
-    TutorialManager::setTUT_2_COMPLETE(true);
-    // Consent given on an earlier run: no pop-up holds game time at 0.
-    engine::prefs().setInt(TKUtilities::kConsentKey, 1);
-    content.gameData->setMaxGridSlots(GridManager::kMaxSlots);
-    const int units = static_cast<int>(content.units.size());
-    for (int i = 0; i < GridManager::kMaxSlots; ++i) {
-        SlotData* slot = content.slots[static_cast<size_t>(i)];
-        slot->setType(SlotType::Unit);
-        slot->setUnit(content.units[static_cast<size_t>(std::min(i, units - 1))]);
-        slot->setBoxType(BoxType::Normal);
-    }
+// The automatic merge's label, empty when there is none.
+std::string autoMergeLabel() {
+    BoxManager* boxes = BoxManager::instance.get();
+    engine::Text* t = boxes ? boxes->autoMergeTime.get() : nullptr;
+    return t ? t->text : std::string();
 }
 
 struct GameBoard {
@@ -75,14 +74,15 @@ struct GameBoard {
     int components = 0;
     int pieces = 0;
 
-    GameBoard() {
-        saveFullBoard(loadBoardContent());
-        registerGameScene(world, GameOptions{});
-        world.loadScene(kGameSceneName);
-        world.step(kFrame);
-        if (DataProvider* data = DataProvider::instance.get()) data->audoMergeSecond = 1e9f;
+    // With a prefs file when `prefsFile` is given (saves on), else in memory.
+    explicit GameBoard(const std::filesystem::path& prefsFile = {}) {
+        if (!prefsFile.empty() && !world.prefs().open(prefsFile))
+            std::fprintf(stderr, "cannot open %s: saves are off\n", prefsFile.c_str());
         // Past the start-up waits (free-slot check, rescue, first automatic-merge pass) and the
         // first payments, so the frames measured are ordinary ones.
+        fixtures::startFullBoardGame(world, fixtures::BoardUnits::Distinct, 1);
+        if (DataProvider* data = DataProvider::instance.get())
+            data->audoMergeSecond = kAutoMergeSeconds;
         for (int i = 0; i < 5 * 60; ++i) world.step(kFrame);
         world.scene().forEach([&](engine::Object& o) {
             ++objects;
@@ -119,19 +119,6 @@ struct IdleMirror {
     }
 };
 
-struct RunStats {
-    double median, p99, worst;  // microseconds of wall time
-    // The same of the thread's own CPU time: a frame whose wall time is far above its CPU
-    // time waited for the processor (another process ran), not for the engine.
-    double cpuMedian, cpuP99, cpuWorst;
-    // The worst wall frame: its number in the run, its CPU time and whether the thread was
-    // switched out involuntarily during it.
-    int worstFrame;
-    double worstFrameCpu;
-    bool worstPreempted;
-    int preemptedFrames;  // frames with an involuntary switch
-};
-
 double threadCpuUs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -144,37 +131,92 @@ long involuntarySwitches() {
     return u.ru_nivcsw;
 }
 
-RunStats tenMinutes(engine::World& world) {
-    world.makeCurrent();
-    // The other scene has just run for ten minutes and left the caches cold; a game never
-    // switches worlds, so one frame runs untimed first.
-    world.step(kFrame);
-    std::vector<double> us(kRunFrames), cpu(kRunFrames);
-    std::vector<char> preempted(kRunFrames);
-    for (int i = 0; i < kRunFrames; ++i) {
-        const long s0 = involuntarySwitches();
-        const double c0 = threadCpuUs();
-        const auto t0 = Clock::now();
-        world.step(kFrame);
-        const auto t1 = Clock::now();
-        const double c1 = threadCpuUs();
-        const auto at = static_cast<size_t>(i);
-        us[at] = std::chrono::duration<double, std::micro>(t1 - t0).count();
-        cpu[at] = c1 - c0;
-        preempted[at] = involuntarySwitches() != s0;
+// Every frame of a run: wall and thread CPU time, whether the system switched the thread out
+// during it, and whether it wrote the save.
+struct Frames {
+    std::vector<double> us, cpu;
+    std::vector<char> preempted, saved;
+
+    void add(double wall, double cpuUs, bool switchedOut, bool save) {
+        us.push_back(wall), cpu.push_back(cpuUs);
+        preempted.push_back(switchedOut), saved.push_back(save);
     }
-    const auto worstAt = static_cast<size_t>(std::max_element(us.begin(), us.end()) - us.begin());
-    RunStats r{};
-    r.worstFrame = static_cast<int>(worstAt);
-    r.worstFrameCpu = cpu[worstAt];
-    r.worstPreempted = preempted[worstAt];
-    r.preemptedFrames = static_cast<int>(std::count(preempted.begin(), preempted.end(), 1));
-    std::sort(us.begin(), us.end());
-    std::sort(cpu.begin(), cpu.end());
-    r.median = us[us.size() / 2], r.p99 = us[us.size() * 99 / 100], r.worst = us.back();
-    r.cpuMedian = cpu[cpu.size() / 2], r.cpuP99 = cpu[cpu.size() * 99 / 100];
-    r.cpuWorst = cpu.back();
-    return r;
+    size_t size() const { return us.size(); }
+    // The worst wall frame among those `keep` accepts; -1 when there is none.
+    template <class Keep>
+    long worstWhere(Keep keep) const {
+        long at = -1;
+        for (size_t i = 0; i < us.size(); ++i)
+            if (keep(i) && (at < 0 || us[i] > us[static_cast<size_t>(at)]))
+                at = static_cast<long>(i);
+        return at;
+    }
+    long worst() const {
+        return worstWhere([](size_t) { return true; });
+    }
+    int count(const std::vector<char>& flags) const {
+        return static_cast<int>(std::count(flags.begin(), flags.end(), 1));
+    }
+    double mean() const {
+        return us.empty() ? 0 : std::accumulate(us.begin(), us.end(), 0.0) / us.size();
+    }
+    double percentile(int p) const {
+        if (us.empty()) return 0;
+        std::vector<double> v = us;
+        const size_t at = std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100);
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(at), v.end());
+        return v[at];
+    }
+    std::string describe(long at) const {
+        if (at < 0) return "none";
+        const auto i = static_cast<size_t>(at);
+        char text[160];
+        std::snprintf(text, sizeof text, "%.2f us (frame %ld, %.2f us of CPU%s%s)", us[i], at,
+                      cpu[i], preempted[i] ? ", switched out during it" : "",
+                      saved[i] ? ", saved" : "");
+        return text;
+    }
+};
+
+// One timed frame.
+void timedFrame(engine::World& world, Frames& out) {
+    const bool dirty = world.prefs().dirty();
+    const long s0 = involuntarySwitches();
+    const double c0 = threadCpuUs();
+    const auto t0 = Clock::now();
+    world.step(kFrame);
+    const auto t1 = Clock::now();
+    const double c1 = threadCpuUs();
+    const bool switched = involuntarySwitches() != s0;
+    // The autosave at the end of the step leaves the store clean.
+    const bool saved = dirty && !world.prefs().dirty();
+    out.add(std::chrono::duration<double, std::micro>(t1 - t0).count(), c1 - c0, switched, saved);
+}
+
+Frames run(engine::World& world, int frames) {
+    world.makeCurrent();
+    // The other scene has just run and left the caches cold; a game never switches worlds, so
+    // one frame runs untimed first.
+    world.step(kFrame);
+    Frames f;
+    f.us.reserve(static_cast<size_t>(frames)), f.cpu.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) timedFrame(world, f);
+    return f;
+}
+
+// Frames 1/60 s of real time apart, as a window plays them.
+Frames pacedRun(engine::World& world, double seconds) {
+    world.makeCurrent();
+    Frames f;
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(seconds));
+    for (auto next = Clock::now(); next < end; next += frame) {
+        std::this_thread::sleep_until(next);
+        timedFrame(world, f);
+    }
+    return f;
 }
 
 int writeSave(const std::filesystem::path& dir) {
@@ -182,7 +224,8 @@ int writeSave(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir, ec);
     engine::World world;
     if (!world.prefs().open(dir / "prefs.sqlite")) return 1;
-    saveFullBoard(loadBoardContent());
+    world.makeCurrent();
+    fixtures::saveFullBoard(loadBoardContent());
     if (!world.prefs().save()) return 1;
     std::printf("wrote the full-board save to %s\n", (dir / "prefs.sqlite").c_str());
     return 0;
@@ -191,58 +234,125 @@ int writeSave(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 5;
+    int rounds = 5, runFrames = 10 * 60 * 60;  // ten minutes
+    double saveSeconds = 30;
+    bool roundsGiven = false, saveGiven = false, brief = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::max(1, std::atoi(argv[i] + 9));
+            roundsGiven = true;
+        } else if (std::strncmp(argv[i], "--save-seconds=", 15) == 0) {
+            saveSeconds = std::max(1.0, std::atof(argv[i] + 15));
+            saveGiven = true;
+        } else if (std::strcmp(argv[i], "--short") == 0) {
+            brief = true;
         } else if (std::strcmp(argv[i], "--write-save") == 0 && i + 1 < argc) {
             return writeSave(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: %s [--rounds=N] | --write-save DIR\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--rounds=N] [--save-seconds=N] [--short] | --write-save DIR\n",
+                         argv[0]);
             return 2;
         }
+    }
+    if (brief) {
+        runFrames = 300;
+        if (!roundsGiven) rounds = 1;
+        // One autosave interval and a little more.
+        if (!saveGiven) saveSeconds = 4;
     }
     engine::Console::beginCapture();  // the scene's load lines are not the benchmark's output
     auto game = std::make_unique<GameBoard>();
     auto idle = std::make_unique<IdleMirror>(game->world.scene());
-    std::vector<double> gm, gp, gw, im, ip, iw, ratios, cm, cp, cw;
+    game->world.makeCurrent();
+    const std::string labelBefore = autoMergeLabel();
+    std::vector<double> gm, gp, im, ip, ratios, cm, means;
+    double worst = 0, worstCalm = 0;
     for (int r = 0; r < rounds; ++r) {
         // Alternate which goes first, so neither gains from the order.
-        RunStats g{}, i{};
+        Frames g, i;
         if (r % 2) {
-            i = tenMinutes(idle->world);
-            g = tenMinutes(game->world);
+            i = run(idle->world, runFrames);
+            g = run(game->world, runFrames);
         } else {
-            g = tenMinutes(game->world);
-            i = tenMinutes(idle->world);
+            g = run(game->world, runFrames);
+            i = run(idle->world, runFrames);
         }
-        gm.push_back(g.median), gp.push_back(g.p99), gw.push_back(g.worst);
-        cm.push_back(g.cpuMedian), cp.push_back(g.cpuP99), cw.push_back(g.cpuWorst);
+        const long w = g.worst();
+        const long calm = g.worstWhere([&](size_t k) { return !g.preempted[k]; });
+        worst = std::max(worst, g.us[static_cast<size_t>(w)]);
+        if (calm >= 0) worstCalm = std::max(worstCalm, g.us[static_cast<size_t>(calm)]);
+        gm.push_back(g.percentile(50)), gp.push_back(g.percentile(99)), means.push_back(g.mean());
+        std::vector<double> cpu = g.cpu;
+        cm.push_back(bench::median(cpu));
         std::printf(
-            "round %d: full board worst wall frame %.2f us (frame %d, %.2f us of CPU%s); "
-            "worst CPU frame %.2f us; %d of %d frames switched out\n",
-            r + 1, g.worst, g.worstFrame, g.worstFrameCpu,
-            g.worstPreempted ? ", switched out during it" : "", g.cpuWorst, g.preemptedFrames,
-            kRunFrames);
-        im.push_back(i.median), ip.push_back(i.p99), iw.push_back(i.worst);
-        ratios.push_back(i.median > 0 ? g.median / i.median : 0);
+            "round %d: full board worst frame %s; worst not switched out %s; %d of %zu "
+            "frames switched out\n",
+            r + 1, g.describe(w).c_str(), g.describe(calm).c_str(), g.count(g.preempted), g.size());
+        im.push_back(i.percentile(50)), ip.push_back(i.percentile(99));
+        ratios.push_back(im.back() > 0 ? gm.back() / im.back() : 0);
     }
-    engine::Console::endCapture();
-    const double median = bench::median(gm), worst = bench::median(gw);
+    game->world.makeCurrent();
+    const std::string labelAfter = autoMergeLabel();
     std::printf("full board: %d objects, %d components, %d pieces; %d rounds of %d frames\n",
-                game->objects, game->components, game->pieces, rounds, kRunFrames);
-    std::printf("full_board_frame_us: median %.2f, p99 %.2f, worst %.2f (medians over rounds)\n",
-                median, bench::median(gp), worst);
-    std::printf("full_board_frame_cpu_us: median %.2f, p99 %.2f, worst %.2f (thread CPU time)\n",
-                bench::median(cm), bench::median(cp), bench::median(cw));
-    std::printf("idle_hooks_frame_us: median %.2f, p99 %.2f, worst %.2f\n", bench::median(im),
-                bench::median(ip), bench::median(iw));
+                game->objects, game->components, game->pieces, rounds, runFrames);
+    // The worlds share the game's singletons: the saving board comes alone.
+    idle.reset();
+    game.reset();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("frame_bench_" + std::to_string(static_cast<long>(getpid())));
+    std::filesystem::create_directories(folder);
+    Frames saving;
+    bool persistent = false;
+    {
+        GameBoard board(folder / "prefs.sqlite");
+        persistent = board.world.prefs().persistent();
+        saving = pacedRun(board.world, saveSeconds);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    engine::Console::endCapture();
+
+    const double median = bench::median(gm), mean = bench::median(means);
+    std::printf(
+        "full_board_frame_us: median %.2f, p99 %.2f (medians over rounds), worst %.2f "
+        "(of all rounds), mean %.2f\n",
+        median, bench::median(gp), worst, mean);
+    std::printf("full_board_worst_not_switched_out_us: %.2f (of all rounds)\n", worstCalm);
+    std::printf("full_board_frame_cpu_us: median %.2f (thread CPU time)\n", bench::median(cm));
+    std::printf("idle_hooks_frame_us: median %.2f, p99 %.2f\n", bench::median(im),
+                bench::median(ip));
     std::printf("ratio full_board/idle_hooks (median frames): %.2f\n", bench::median(ratios));
     std::printf("full board median %.4f%% of a 60 fps frame (target <= %.1f us)%s\n",
                 median / kFrameUs * 100, kMedianTargetUs,
                 median <= kMedianTargetUs ? "" : ", MISSED");
     std::printf("full board worst %.4f%% of a 60 fps frame (target < %.1f us)%s\n",
                 worst / kFrameUs * 100, kWorstTargetUs, worst < kWorstTargetUs ? "" : ", MISSED");
-    std::printf("headless speed from the median frame: %.0fx real time\n", kFrameUs / median);
-    return 0;
+    std::printf("headless speed from the mean frame: %.0fx real time\n", kFrameUs / mean);
+
+    const long w = saving.worst();
+    const long calm = saving.worstWhere([&](size_t k) { return !saving.preempted[k]; });
+    const long saved = saving.worstWhere([&](size_t k) { return saving.saved[k] != 0; });
+    std::printf(
+        "with saves: %zu frames paced at 60 a second over %.0f s on a prefs file, %d "
+        "saved, %d switched out; median %.2f us\n",
+        saving.size(), saveSeconds, saving.count(saving.saved), saving.count(saving.preempted),
+        saving.percentile(50));
+    std::printf("with_saves_worst_frame: %s\n", saving.describe(w).c_str());
+    std::printf("with_saves_worst_not_switched_out: %s\n", saving.describe(calm).c_str());
+    std::printf("with_saves_worst_saving_frame: %s\n", saving.describe(saved).c_str());
+
+    // What the figures stand for, or they mean nothing.
+    int rc = 0;
+    if (labelBefore.empty() || labelBefore == labelAfter) {
+        std::fprintf(stderr, "the automatic merge's label did not count down (\"%s\")\n",
+                     labelAfter.c_str());
+        rc = 1;
+    }
+    if (!persistent || saving.count(saving.saved) == 0) {
+        std::fprintf(stderr, "the run with saves wrote no save\n");
+        rc = 1;
+    }
+    return rc;
 }

@@ -117,51 +117,56 @@ class SdlDrawer {
         std::int64_t lastUsed = 0;
         std::int64_t pixels = 0;
     };
-    // False: left to the renderer's own copy.
-    bool drawSoftware(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip);
     static bool preparable(const SDL_FRect& dst);
-    SDL_Texture* prepared(const PreparedKey& key, SDL_Surface* source);
-    void evictPrepared();
-    void drawImage(const Image& img, float alpha);
-    void drawRawImage(const TextureImage& img, float alpha);
-    void drawText(const Text& text, float alpha);
-    void drawGuiButton(const GuiButton& b);
-    void drawSprite(const SpriteView& sprite, float alpha);
-    void drawParticleMarker(const ParticleEffect& fx, float alpha);
-    static void sortSprites(std::vector<Drawable*>& order);
-    // The walk records each piece of the frame as an operation; drawing replays them, all of
-    // them or those a damaged region touches.
+    // Recording (draw_record.cpp): the walk turns each graphic into pieces and records them.
+    // Nothing reaches the target here.
     struct Op;
+    void recordFrame(World& world);
+    static void sortSprites(std::vector<Drawable*>& order);
+    bool applyClip(const Object& o);
+    void clearClip();
+    void recordImage(const Image& img, float alpha);
+    void recordTextureImage(const TextureImage& img, float alpha);
+    void recordText(const Text& text, float alpha);
+    void recordGuiButton(const GuiButton& b);
+    void recordSprite(const SpriteView& sprite, float alpha);
+    void recordParticles(const ParticleEffect& fx, float alpha);
+    // A rounded rectangle (and its shadow) cut from one corner texture in nine pieces.
+    void recordRounded(const Piece& p, float radius, float shadow);
+    void recordRadial(const Piece& p, float amount);
+    // With the button look of the graphic being recorded, then as it is.
+    void recordPiece(const Piece& p);
+    void recordPieceAsIs(const Piece& p);
+    void applyLook(Piece& p) const;
+    void record(const Piece& p, float amount, bool whole);
+    SDL_Rect pieceBounds(const Piece& p) const;
+    void mix(const void* data, size_t n);
+    void mixPiece(const Piece& p);
+    // Regions (draw_regions.cpp): where a piece lands, whether a clip may cut it, and painting
+    // the recorded frame whole (null) or inside one damaged region.
     struct Placement {
         SDL_FRect dst;
         SDL_Rect src;
     };
-    void drawPiece(const Piece& p);
-    void drawPieceAsIs(const Piece& p);
-    void record(const Piece& p, float amount, bool whole);
     Placement place(const Piece& p) const;
     bool clipSafe(const Piece& p) const;
-    void replay(const SDL_Rect* region);
-    void execute(const Op& op);
-    void pieceNow(const Piece& p);
-    void radialNow(const Piece& p, float amount);
-    void applyLook(Piece& p) const;
-    // A rounded rectangle (and its shadow) cut from one corner texture in nine pieces.
-    void drawRounded(const Piece& p, float radius, float shadow);
+    void paintRecorded(const SDL_Rect* region);
+    // Blending (draw_blend.cpp): painting one recorded operation onto the target.
+    void paintOp(const Op& op);
+    void paintPiece(const Piece& p);
+    void paintRadial(const Piece& p, float amount);
+    // A copy through a prepared one on the software renderer; false: left to the renderer's own.
+    bool paintPrepared(const Piece& p, SDL_Rect src, const SDL_FRect& dst, int flip);
+    SDL_Texture* preparedCopy(const PreparedKey& key, SDL_Surface* source);
+    void evictPrepared();
+    // Textures (sdl_draw.cpp).
     Cached* cornerTexture(int radius, int blur);
-    void walk(World& world);
-    void mix(const void* data, size_t n);
-    void mixPiece(const Piece& p);
-    void drawRadial(const Piece& p, float amount);
-    bool applyClip(const Object& o);
     Cached* textTexture(const std::string& text, int px, bool bold, int wrapPx, int align,
                         Color color, Color outline = {0, 0, 0, 0});
     SDL_Surface* makeBadge(const Sprite& sprite);
     SDL_Surface* paintGlyph(const Sprite& sprite);
     TTF_Font* font(int px, bool bold);
     void evictStale();
-    SDL_Rect pieceBounds(const Piece& p) const;
-    void clearClip();
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Cached> cache_;
@@ -184,7 +189,7 @@ class SdlDrawer {
     std::uint64_t pieceIndex_ = 0;
     bool recordClipped_ = false;
     SDL_Rect recordClip_{};
-    const SDL_Rect* region_ = nullptr;  // being replayed
+    const SDL_Rect* region_ = nullptr;  // being painted
     std::vector<Op> ops_;
     std::vector<float> opTurns_;  // pivot x, pivot y, radians of each op's turns
     std::uint64_t frameHash_ = 0, frameSignature_ = 0;

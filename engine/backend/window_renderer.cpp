@@ -1,6 +1,7 @@
 #include "engine/backend/window_renderer.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/console.h"
 
@@ -36,11 +37,24 @@ bool isSoftwareRasterizer(const std::string& glRenderer) {
     return false;
 }
 
+bool hasGpuDevice(const std::filesystem::path& devices) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(devices / "dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    // The vendor driver that brings its own device files and no render node.
+    return std::filesystem::exists(devices / "nvidia0", ec);
+}
+
 SDL_Renderer* createWindowRenderer(SDL_Window* window) {
     if (const char* chosen = std::getenv("SDL_RENDER_DRIVER"); chosen && *chosen) {
         if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
         return softwareRenderer(window);
     }
+#ifdef __linux__
+    // Without a graphics device the GL would rasterise on the processor; finding that out costs
+    // its start and leaves its compiler mapped for the life of the window.
+    if (!hasGpuDevice("/dev")) return softwareRenderer(window);
+#endif
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (r) {
         const std::string gl = currentGlRenderer(r);

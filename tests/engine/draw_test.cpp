@@ -5,20 +5,24 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL_image.h>
 #include "engine/backend/headless.h"
 
 #include "engine/backend/sdl_draw.h"
 #include "engine/backend/sdl_window.h"
+#include "engine/backend/window_renderer.h"
 #include "engine/effects.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/ui.h"
 #include "support/offscreen_draw.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -64,6 +68,31 @@ TEST(DrawMapping, CanvasAndTargetFlipYAndScale) {
         EXPECT_FLOAT_EQ(back.x, c.canvasPoint.x);
         EXPECT_FLOAT_EQ(back.y, c.canvasPoint.y);
     }
+}
+
+TEST(WindowRenderer, OnlyARenderNodeOrTheVendorsDeviceCountsAsAGraphicsDevice) {
+    // Device folders as a machine shows them: a display-only card node is no GPU to render on.
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        bool gpu;
+    };
+    const Case cases[] = {
+        {"no dri folder", {}, false},
+        {"a card node alone", {"dri/card0"}, false},
+        {"a render node", {"dri/card0", "dri/renderD128"}, true},
+        {"the vendor's own device", {"nvidiactl", "nvidia0"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dev("gpu-devices");
+        for (const std::string& f : c.files) {
+            std::filesystem::create_directories((dev.path / f).parent_path());
+            std::ofstream(dev.path / f).put('\n');
+        }
+        EXPECT_EQ(hasGpuDevice(dev.path), c.gpu);
+    }
+    EXPECT_FALSE(hasGpuDevice("/nonexistent/devices"));
 }
 
 TEST_F(DrawTest, RectanglesFillsAndOrder) {

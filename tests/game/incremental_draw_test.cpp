@@ -11,34 +11,14 @@
 #include "engine/backend/headless.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "game/ads/TKUtilities.h"
-#include "game/board/Content.h"
-#include "game/board/GameData.h"
 #include "game/board/GridManager.h"
-#include "game/board/SlotData.h"
-#include "game/board/Unit.h"
-#include "game/scene/game_scene.h"
-#include "game/screens/TutorialManager.h"
+#include "game/board/Slot.h"
+#include "support/full_board.h"
 #include "support/test_world.h"
 
 using namespace Corvantis;
 
 namespace {
-
-// A returning player's full board: every slot holds a unit, pairs of the first units merge.
-void saveFullBoard(const BoardContent& content) {
-    engine::prefs().setInt(TutorialManager::kTut1Key, 1);
-    engine::prefs().setInt(TutorialManager::kTut2Key, 1);
-    engine::prefs().setInt(TKUtilities::kConsentKey, 1);
-    content.gameData->setMaxGridSlots(GridManager::kMaxSlots);
-    const int units = static_cast<int>(content.units.size());
-    for (int i = 0; i < GridManager::kMaxSlots; ++i) {
-        SlotData* slot = content.slots[static_cast<size_t>(i)];
-        slot->setType(SlotType::Unit);
-        slot->setUnit(content.units[static_cast<size_t>(std::min(i / 2, units - 1))]);
-        slot->setBoxType(BoxType::Normal);
-    }
-}
 
 // Pixels that differ between two surfaces of one size, with the first one's position.
 struct Diff {
@@ -65,7 +45,8 @@ TEST(IncrementalDraw, RegionByRegionEqualsAWholeRedrawThroughAPlayedSequence) {
     for (const Size size : {Size{540, 960}, Size{513, 912}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         TestWorld tw;
-        saveFullBoard(reloadBoardContent());
+        // Pairs of the first units merge, so a hand merge can be played.
+        fixtures::saveFullBoard(reloadBoardContent(), fixtures::BoardUnits::Pairs);
         registerGameScene(tw.world(), GameOptions{});
         ASSERT_TRUE(tw.world().loadScene(kGameSceneName));
         engine::OffscreenRenderer incremental(size.w, size.h), whole(size.w, size.h);
