@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the game's look-over screenshots under a virtual display, driven by scripted input on
 # prepared saves: the first tutorial step, a mid-game board, a merge burst, a level-up dialog, the
-# store, the shop, the achievements list and the welcome-back dialog.
+# store, the shop, the achievements list, the earnings and level screens and the welcome-back
+# dialog.
 #
 #   scripts/screenshots.sh OUTPUT_FOLDER [PATH/TO/corvantis]
 set -euo pipefail
@@ -74,6 +75,8 @@ shot 4_level_up "$up" 2.6 --drag "270,562:106,562@1"
 shot 5_store "$mid" 1.6 --press Panel_MainMenu/BottomUI/Button_Store@1
 shot 6_shop "$mid" 1.6 --press Panel_MainMenu/Button_Shop@1
 shot 7_achievements "$mid" 1.8 --press Panel_MainMenu/BottomUI/Button_Achievements@1
+shot 7_earnings "$mid" 1.8 --press Panel_MainMenu/BottomUI/Button_EarningOnStart@1
+shot 7_level "$mid" 1.8 --press Panel_MainMenu/BottomUI/Button_LevelUp@1
 
 # Two hours away.
 away=$(save away "$(units 0 3 0)")
