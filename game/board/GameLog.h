@@ -14,6 +14,7 @@ class GameLog {
     static constexpr std::string_view kConsoleTag = "<color=yellow>TKINFO - ";
 
     // Number the next window entry carries; counts only entries that reached a window.
+    // Process-wide on purpose: entries keep counting across scene loads for the whole run.
     static inline std::int32_t logCounter = 1;
 
     static void Log(std::string_view text);

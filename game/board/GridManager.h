@@ -66,7 +66,9 @@ class GridManager : public engine::ComponentOf<GridManager> {
     // The first maxGridSlots of gridSlots, as far as the list reaches.
     int slotsInUse() const;
 
-    // The last coins-per-second sum and what it was taken from; a copy starts without one.
+    // The last coins-per-second sum and what it was taken from; a copy starts without one. It
+    // holds while the scene's structure, the current store's changes and every slot's piece and
+    // its unit are as they were: each of those is all a slot's reward is read from.
     struct CoinsMemo {
         CoinsMemo() = default;
         CoinsMemo(const CoinsMemo&) {}

@@ -10,6 +10,9 @@ class GamePrefs {
     // The single object, made on first use (which runs the first-run step).
     static GamePrefs& Instance();
     static void InitializeGame();
+    // Process-wide, like the game's other statics: true once the first-run step ran in this
+    // process, whichever store was current then. Nothing resets it; a test that needs the step
+    // again on a new store clears it first.
     static inline bool IsGameInitialized = false;
 
     bool showAds() const;

@@ -42,6 +42,9 @@ class TutorialManager : public engine::ComponentOf<TutorialManager> {
     std::vector<bool> Tut1_Part;
     std::vector<bool> Tut2_Part;
 
+    // The four statics below are process-wide, as the game's callers read them without a
+    // manager at hand. Creating a manager resets all four, so each new game starts clean; a test
+    // that drives their callers with no manager resets them itself.
     // True while a part's routine runs.
     static inline bool TUT_1_Inprogress = false;
     static inline bool TUT_2_Inprogress = false;
