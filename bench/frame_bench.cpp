@@ -112,7 +112,7 @@ struct IdleMirror {
         to->setActive(from.activeSelf());
         for (auto& c : from.components()) {
             Idle* idle = to->addComponent<Idle>();
-            idle->wantsUpdate = c->wantsUpdate;
+            idle->setWantsUpdate(c->wantsUpdate());
             idle->setEnabled(c->enabled());
         }
         for (size_t i = 0; i < from.childCount(); ++i) copy(s, *from.child(i), to);

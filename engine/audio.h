@@ -154,7 +154,7 @@ class AudioClock {
 // disabling the component or its object stops everything it plays.
 class SoundSource : public ComponentOf<SoundSource> {
   public:
-    SoundSource() { wantsUpdate = false; }
+    SoundSource() { setWantsUpdate(false); }
 
     SoundClipRef clip;
     bool loop = false;

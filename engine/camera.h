@@ -12,7 +12,7 @@ namespace engine {
 
 class Camera : public ComponentOf<Camera> {
   public:
-    Camera() { wantsUpdate = false; }
+    Camera() { setWantsUpdate(false); }
 
     // The most recently created camera that still exists; null until one exists. A camera
     // registers itself at creation and leaves at destruction (an earlier one takes over).

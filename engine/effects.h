@@ -112,7 +112,7 @@ class SpriteView : public ComponentOf<SpriteView, Drawable> {
   public:
     SpriteView() {
         pointerTarget = false;
-        wantsUpdate = false;
+        setWantsUpdate(false);
     }
     SpriteRef sprite;
     int sortingOrder = 0;

@@ -28,7 +28,7 @@ int depthOf(const Object* o) {
 // ---- group -------------------------------------------------------------------------------------
 
 LayoutBase::LayoutBase() {
-    wantsUpdate = false;
+    setWantsUpdate(false);
 }
 
 // A copy starts dirty and unregistered, and collects its own children on its first pass.

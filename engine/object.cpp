@@ -61,7 +61,7 @@ bool Entity::handlesValid() const {
 // ---- component ---------------------------------------------------------------------------------
 
 Component::Component(const Component& other)
-    : Entity(other), wantsUpdate(other.wantsUpdate), enabled_(other.enabled_) {}
+    : Entity(other), enabled_(other.enabled_), wantsUpdate_(other.wantsUpdate_) {}
 
 Component::~Component() = default;
 
@@ -103,6 +103,12 @@ void Component::setEnabled(bool enabled) {
     if (object_) refreshLive();
 }
 
+void Component::setWantsUpdate(bool want) {
+    if (wantsUpdate_ == want) return;
+    wantsUpdate_ = want;
+    if (live_ && !destroyed_) world().setListed(this, want);
+}
+
 void Component::refreshLive() {
     if (destroyed_ || !object_ || object_->scene()->building()) return;
     bool active = object_->activeInHierarchy();
@@ -116,7 +122,7 @@ void Component::refreshLive() {
     bool want = active && enabled_ && created_;
     if (want == live_) return;
     live_ = want;
-    world().setListed(this, want && wantsUpdate);
+    world().setListed(this, want && wantsUpdate_);
     if (want) {
         if (!started_) world().queueStart(this);
         onEnable();

@@ -176,8 +176,11 @@ class Component : public Entity {
     virtual bool onMessage(std::string_view /*name*/) { return false; }
     // Start hooks at load run sorted by this (lower first; ties in tree order).
     virtual int startOrder() const { return 0; }
-    // Set false by components with no update hook, so frames skip them.
-    bool wantsUpdate = true;
+    // Whether frames call onUpdate. Components with no update hook turn it off in their
+    // constructor, so frames skip them; turned on or off later, a live component joins or leaves
+    // the frame's update list at once (one turned on during the update pass waits for the next).
+    bool wantsUpdate() const { return wantsUpdate_; }
+    void setWantsUpdate(bool want);
 
     // A copy of this component for a copied object (see ComponentOf).
     virtual std::unique_ptr<Component> clone() const = 0;
@@ -195,6 +198,7 @@ class Component : public Entity {
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;
+    bool wantsUpdate_ = true;
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;

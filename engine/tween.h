@@ -28,7 +28,7 @@ enum class TweenStyle { Once, Loop, PingPong };
 // finished callbacks once.
 class UiTween : public Component {
   public:
-    UiTween() { wantsUpdate = false; }
+    UiTween() { setWantsUpdate(false); }
 
     float duration = 1;
     float delay = 0;  // seconds before the value starts moving, each time a play begins

@@ -63,14 +63,14 @@ std::optional<Rect> clipRect(const Object& o);
 // PointerInput::drawOrder in engine/input.h); graphics outside every canvas are not drawn.
 class Canvas : public ComponentOf<Canvas> {
   public:
-    Canvas() { wantsUpdate = false; }
+    Canvas() { setWantsUpdate(false); }
     int sortingOrder = 0;  // higher draws later (on top)
 };
 
 // Alpha multiplies into everything below; blocksPointer false makes the subtree unhittable.
 class FadeGroup : public ComponentOf<FadeGroup> {
   public:
-    FadeGroup() { wantsUpdate = false; }
+    FadeGroup() { setWantsUpdate(false); }
     float alpha = 1;
     bool blocksPointer = true;
     bool interactable = true;
@@ -98,7 +98,7 @@ SpriteRef makeSprite(std::string name, std::string label = {}, Color color = {0.
 
 class Drawable : public Component {
   public:
-    Drawable() { wantsUpdate = false; }
+    Drawable() { setWantsUpdate(false); }
     Color color{1, 1, 1, 1};
     bool pointerTarget = true;
 };
@@ -194,7 +194,7 @@ class PointerHandler {
 
 class Button : public ComponentOf<Button>, public PointerHandler {
   public:
-    Button() { wantsUpdate = false; }
+    Button() { setWantsUpdate(false); }
     ClickEvent onClick;
     bool interactable = true;
     // Interactable, enabled, on an object active in the hierarchy, and no canvas group above
@@ -215,7 +215,7 @@ class Button : public ComponentOf<Button>, public PointerHandler {
 
 class Toggle : public ComponentOf<Toggle>, public PointerHandler {
   public:
-    Toggle() { wantsUpdate = false; }
+    Toggle() { setWantsUpdate(false); }
     bool isOn() const { return isOn_; }
     void setIsOn(bool on);               // calls the listeners on a change
     void setIsOnWithoutNotify(bool on);  // shows or hides the checkmark, calls no listener

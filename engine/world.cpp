@@ -176,7 +176,6 @@ void World::runStarts(bool sortByOrder) {
 }
 
 void World::runUpdates() {
-    if (updateListDirty_) rebuildUpdateList();
     // The list follows changes made by the hooks; the cursor moves with them. What a hook lists
     // during the pass waits for the next frame.
     ++updatePass_;
@@ -184,10 +183,6 @@ void World::runUpdates() {
     updateCursor_ = 0;
     while (updateCursor_ < updateList_.size()) {
         Component* c = updateList_[updateCursor_++];
-        if (!c->wantsUpdate) {  // turned off while live
-            setListed(c, false);
-            continue;
-        }
         if (c->listedInPass_ == updatePass_) continue;
         if (c->live_ && c->started_ && !c->destroyed_) c->onUpdate();
     }
@@ -259,7 +254,7 @@ void World::relistSubtree(Object& o) {
     std::function<int(Object&)> collect = [&](Object& x) {
         int n = 0;
         for (auto& k : x.components_)
-            if (k->live_ && k->wantsUpdate && !k->destroyed_ && !k->listed_) {
+            if (k->live_ && k->wantsUpdate_ && !k->destroyed_ && !k->listed_) {
                 k->listed_ = true;
                 k->listedInPass_ = updating_ ? updatePass_ : 0;
                 found.push_back(k.get());
@@ -276,14 +271,6 @@ void World::relistSubtree(Object& o) {
     updateList_.insert(updateList_.begin() + static_cast<std::ptrdiff_t>(at), found.begin(),
                        found.end());
     if (updating_ && at < updateCursor_) updateCursor_ += found.size();
-}
-
-void World::rebuildUpdateList() {
-    updateListDirty_ = false;
-    for (auto* list : {&scene_->roots_, &scene_->kept_})
-        for (auto& r : *list) unlistSubtree(*r);
-    for (auto* list : {&scene_->roots_, &scene_->kept_})
-        for (auto& r : *list) relistSubtree(*r);
 }
 
 int World::addPhaseHook(FramePhase phase, std::function<void()> fn) {

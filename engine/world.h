@@ -105,9 +105,6 @@ class World {
 
     // Internal: queued by components that became live before their first start.
     void queueStart(Component* c);
-    // Rebuilds the update list from the whole tree before the next update pass; only needed
-    // after a live component's wantsUpdate was turned on (turned off, it leaves by itself).
-    void noteUpdateListChanged() { updateListDirty_ = true; }
     // Components whose update hook the frame calls, in tree order: live and wanting updates.
     const std::vector<Component*>& updateList() const { return updateList_; }
 
@@ -127,7 +124,6 @@ class World {
     void unlistSubtree(Object& o);  // before o leaves its place in the tree
     void relistSubtree(Object& o);  // once o has its new place
     size_t listPosition(const Object& o, const Component* upTo) const;
-    void rebuildUpdateList();
 
     TimeState time_;
     Prefs prefs_;
@@ -137,7 +133,6 @@ class World {
     std::string activeScene_;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Component*> updateList_;
-    bool updateListDirty_ = false;
     bool updating_ = false;
     size_t updateCursor_ = 0;  // next entry of the running update pass
     std::uint64_t updatePass_ = 0;

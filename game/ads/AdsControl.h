@@ -25,7 +25,7 @@ namespace Corvantis {
 
 class AdsControl : public engine::ComponentOf<AdsControl> {
   public:
-    AdsControl() { wantsUpdate = false; }
+    AdsControl() { setWantsUpdate(false); }
 
     static constexpr float kInterstitialDelay = 3.5f;  // after the ad-tip notice opens
     static constexpr float kRewardDelay = 0.25f;       // after the network's reward

@@ -8,7 +8,7 @@ namespace Corvantis {
 
 class BasicAdNetwork : public engine::Component {
   public:
-    BasicAdNetwork() { wantsUpdate = false; }
+    BasicAdNetwork() { setWantsUpdate(false); }
 
     virtual void RequestVideoAd() {}
     virtual void RequestBanner() {}

@@ -11,7 +11,7 @@ namespace Corvantis {
 
 class GameItem : public engine::ComponentOf<GameItem> {
   public:
-    GameItem() { wantsUpdate = false; }
+    GameItem() { setWantsUpdate(false); }
     // `ntu` is taken and not kept.
     GameItem(std::int32_t i, std::string gn, std::string gb, std::string p, std::string ntu,
              const std::string& scp, std::int32_t cpgid, std::string cpgn, std::string cpgb,
@@ -36,7 +36,7 @@ class GameItem : public engine::ComponentOf<GameItem> {
           gameRank(p_gameRank),
           isTopGame(p_isTopGame) {
         (void)ntu;
-        wantsUpdate = false;
+        setWantsUpdate(false);
     }
 
     std::int32_t id = 0;

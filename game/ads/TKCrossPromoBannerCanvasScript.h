@@ -7,7 +7,7 @@ namespace Corvantis {
 
 class TKCrossPromoBannerCanvasScript : public engine::ComponentOf<TKCrossPromoBannerCanvasScript> {
   public:
-    TKCrossPromoBannerCanvasScript() { wantsUpdate = false; }
+    TKCrossPromoBannerCanvasScript() { setWantsUpdate(false); }
     static inline engine::Handle<TKCrossPromoBannerCanvasScript> first;
 
     void BannerClicked() {}
@@ -18,7 +18,7 @@ class TKCrossPromoBannerCanvasScript : public engine::ComponentOf<TKCrossPromoBa
 // On the promotion's places; it does nothing on its own.
 class TKCrossPromoPlacement : public engine::ComponentOf<TKCrossPromoPlacement> {
   public:
-    TKCrossPromoPlacement() { wantsUpdate = false; }
+    TKCrossPromoPlacement() { setWantsUpdate(false); }
 };
 
 }  // namespace Corvantis

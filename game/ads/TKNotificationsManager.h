@@ -10,7 +10,7 @@ namespace Corvantis {
 
 class TKNotificationsManager : public engine::ComponentOf<TKNotificationsManager> {
   public:
-    TKNotificationsManager() { wantsUpdate = false; }
+    TKNotificationsManager() { setWantsUpdate(false); }
 
     // Set by the newest one; there is no duplicate check.
     static inline engine::Handle<TKNotificationsManager> Instance;

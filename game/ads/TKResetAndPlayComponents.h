@@ -10,7 +10,7 @@ namespace Corvantis {
 
 class TKResetAndPlayComponents : public engine::ComponentOf<TKResetAndPlayComponents> {
   public:
-    TKResetAndPlayComponents() { wantsUpdate = false; }
+    TKResetAndPlayComponents() { setWantsUpdate(false); }
 
     std::vector<engine::Handle<engine::ScaleTween>> tweenScaleComponents;
     std::vector<engine::Handle<engine::PositionTween>> tweenPositionComponents;

@@ -36,7 +36,7 @@ class TKUtilities : public engine::ComponentOf<TKUtilities> {
   public:
     using AdList = std::vector<engine::Handle<BasicAdNetwork>>;
 
-    TKUtilities() { wantsUpdate = false; }
+    TKUtilities() { setWantsUpdate(false); }
 
     // ---- designer values and settings ----
     std::string gameBundle_Android;

@@ -18,7 +18,7 @@ class BoxRoll;
 
 class Box : public engine::ComponentOf<Box> {
   public:
-    Box() { wantsUpdate = false; }
+    Box() { setWantsUpdate(false); }
 
     // Replayed every kIdleInterval seconds while the crate is enabled.
     static constexpr const char* kIdleAnimation = "Animation_BoxRotation";

@@ -13,7 +13,7 @@ class Unit;
 
 class CoinPopUp : public engine::ComponentOf<CoinPopUp> {
   public:
-    CoinPopUp() { wantsUpdate = false; }
+    CoinPopUp() { setWantsUpdate(false); }
 
     engine::Handle<engine::AlphaTween> alphaTween;
     engine::Handle<engine::PositionTween> positionTween;

@@ -15,7 +15,7 @@ class Unit;
 
 class DataProvider : public engine::ComponentOf<DataProvider> {
   public:
-    DataProvider() { wantsUpdate = false; }
+    DataProvider() { setWantsUpdate(false); }
 
     static inline engine::Handle<DataProvider> instance;
     GameData* gameData = nullptr;

@@ -18,7 +18,7 @@ class Unit;
 
 class GridManager : public engine::ComponentOf<GridManager> {
   public:
-    GridManager() { wantsUpdate = false; }
+    GridManager() { setWantsUpdate(false); }
     static inline engine::Handle<GridManager> instance;
     static constexpr int kMaxSlots = 40;
 

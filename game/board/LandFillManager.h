@@ -10,7 +10,7 @@ namespace Corvantis {
 
 class LandFillManager : public engine::ComponentOf<LandFillManager> {
   public:
-    LandFillManager() { wantsUpdate = false; }
+    LandFillManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<LandFillManager> Instance;
     static constexpr std::string_view kTotalFillsKey = "TotalFills";

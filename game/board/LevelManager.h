@@ -25,7 +25,7 @@ struct PlayerLevel {
 
 class LevelManager : public engine::ComponentOf<LevelManager> {
   public:
-    LevelManager() { wantsUpdate = false; }
+    LevelManager() { setWantsUpdate(false); }
     static inline engine::Handle<LevelManager> instance;
 
     // Present once the land-fill tutorial screen has been shown.
@@ -104,7 +104,7 @@ class LevelManager : public engine::ComponentOf<LevelManager> {
 // Carried by the level-points flight: the points it adds when it lands.
 class ScorePointsToAdd : public engine::ComponentOf<ScorePointsToAdd> {
   public:
-    ScorePointsToAdd() { wantsUpdate = false; }
+    ScorePointsToAdd() { setWantsUpdate(false); }
     int pointsToAdd = 0;
 };
 

@@ -10,7 +10,7 @@ class Slot;
 
 class PosTempGridSlot : public engine::ComponentOf<PosTempGridSlot> {
   public:
-    PosTempGridSlot() { wantsUpdate = false; }
+    PosTempGridSlot() { setWantsUpdate(false); }
 
     engine::Handle<engine::Object> targetSlot;  // the slot object it covers
     bool handsOnly = false;                     // only the pointing hand, no crate

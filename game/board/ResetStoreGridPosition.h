@@ -7,7 +7,7 @@ namespace Corvantis {
 
 class ResetStoreGridPosition : public engine::ComponentOf<ResetStoreGridPosition> {
   public:
-    ResetStoreGridPosition() { wantsUpdate = false; }
+    ResetStoreGridPosition() { setWantsUpdate(false); }
 
     engine::Handle<engine::Object> storeGrid;
     engine::Handle<engine::Object> tutorialObject;

@@ -6,7 +6,7 @@ namespace Corvantis {
 
 class ResizeAccordingToGrid : public engine::ComponentOf<ResizeAccordingToGrid> {
   public:
-    ResizeAccordingToGrid() { wantsUpdate = false; }
+    ResizeAccordingToGrid() { setWantsUpdate(false); }
     void onEnable() override;
 };
 

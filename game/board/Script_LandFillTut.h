@@ -7,7 +7,7 @@ namespace Corvantis {
 
 class Script_LandFillTut : public engine::ComponentOf<Script_LandFillTut> {
   public:
-    Script_LandFillTut() { wantsUpdate = false; }
+    Script_LandFillTut() { setWantsUpdate(false); }
 
     void onEnable() override;
 };

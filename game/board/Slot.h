@@ -11,7 +11,7 @@ class DragableUnit;
 
 class Slot : public engine::ComponentOf<Slot> {
   public:
-    Slot() { wantsUpdate = false; }
+    Slot() { setWantsUpdate(false); }
 
     SlotData* slotData = nullptr;
 

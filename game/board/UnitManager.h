@@ -14,7 +14,7 @@ class Unit;
 
 class UnitManager : public engine::ComponentOf<UnitManager> {
   public:
-    UnitManager() { wantsUpdate = false; }
+    UnitManager() { setWantsUpdate(false); }
     static inline engine::Handle<UnitManager> instance;
 
     std::vector<Unit*> units;

@@ -33,7 +33,7 @@ struct EarningsReward {
 
 class Coin2XManager : public engine::ComponentOf<Coin2XManager> {
   public:
-    Coin2XManager() { wantsUpdate = false; }
+    Coin2XManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<Coin2XManager> instance;
     static constexpr const char* kCurrentTimeKey = "currentTime2X";

@@ -11,7 +11,7 @@ namespace Corvantis {
 
 class GiftBoxTimer : public engine::ComponentOf<GiftBoxTimer> {
   public:
-    GiftBoxTimer() { wantsUpdate = false; }
+    GiftBoxTimer() { setWantsUpdate(false); }
 
     static inline engine::Handle<GiftBoxTimer> instance;
     static constexpr const char* kGiftBoxTimeKey = "giftboxTime";

@@ -19,7 +19,7 @@ namespace Corvantis {
 
 class GiftboxPanel : public engine::ComponentOf<GiftboxPanel> {
   public:
-    GiftboxPanel() { wantsUpdate = false; }
+    GiftboxPanel() { setWantsUpdate(false); }
 
     // Seconds of box animation before the unit shows.
     static constexpr float kRevealDelay = 1;

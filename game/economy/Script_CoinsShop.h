@@ -8,7 +8,7 @@ namespace Corvantis {
 
 class Script_CoinsShop : public engine::ComponentOf<Script_CoinsShop> {
   public:
-    Script_CoinsShop() { wantsUpdate = false; }
+    Script_CoinsShop() { setWantsUpdate(false); }
 
     engine::Handle<engine::Text> text_label_instantCoinsAmount, text_label_megaCoinsAmount;
 

@@ -6,7 +6,7 @@ namespace Corvantis {
 
 class Script_GiftBoxSuccess : public engine::ComponentOf<Script_GiftBoxSuccess> {
   public:
-    Script_GiftBoxSuccess() { wantsUpdate = false; }
+    Script_GiftBoxSuccess() { setWantsUpdate(false); }
 };
 
 }  // namespace Corvantis

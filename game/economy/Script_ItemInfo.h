@@ -13,7 +13,7 @@ class Unit;
 
 class Script_ItemInfo : public engine::ComponentOf<Script_ItemInfo> {
   public:
-    Script_ItemInfo() { wantsUpdate = false; }
+    Script_ItemInfo() { setWantsUpdate(false); }
 
     // Units this many ids below the highest unlocked one are sold in the store.
     static constexpr int kStoreIdsBelowHighest = 3;

@@ -7,7 +7,7 @@ namespace Corvantis {
 
 class Script_RateUsScreen : public engine::ComponentOf<Script_RateUsScreen> {
   public:
-    Script_RateUsScreen() { wantsUpdate = false; }
+    Script_RateUsScreen() { setWantsUpdate(false); }
     static constexpr const char* kRateGameKey = "RateGame";
     void Button_LetsRateClicked();
 };

@@ -7,7 +7,7 @@ namespace Corvantis {
 
 class Script_StarterPack : public engine::ComponentOf<Script_StarterPack> {
   public:
-    Script_StarterPack() { wantsUpdate = false; }
+    Script_StarterPack() { setWantsUpdate(false); }
 
     engine::Handle<engine::Object> starterPack, megaPack;
 

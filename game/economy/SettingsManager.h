@@ -12,7 +12,7 @@ namespace Corvantis {
 
 class SettingsManager : public engine::ComponentOf<SettingsManager> {
   public:
-    SettingsManager() { wantsUpdate = false; }
+    SettingsManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<SettingsManager> instance;
     // Notifications cancelled when the player turns notifications off.

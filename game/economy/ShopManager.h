@@ -12,7 +12,7 @@ namespace Corvantis {
 
 class ShopManager : public engine::ComponentOf<ShopManager> {
   public:
-    ShopManager() { wantsUpdate = false; }
+    ShopManager() { setWantsUpdate(false); }
     static inline engine::Handle<ShopManager> instance;
 
     static constexpr const char* kFirstAdKey = "firstAdImprssionsShown";

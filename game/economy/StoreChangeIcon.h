@@ -7,7 +7,7 @@ namespace Corvantis {
 
 class StoreChangeIcon : public engine::ComponentOf<StoreChangeIcon> {
   public:
-    StoreChangeIcon() { wantsUpdate = false; }
+    StoreChangeIcon() { setWantsUpdate(false); }
     static inline engine::Handle<StoreChangeIcon> Instance;
     static constexpr const char* kStatusKey = "storeItemStatus";
 

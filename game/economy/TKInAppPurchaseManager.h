@@ -46,7 +46,7 @@ std::function<bool()> grantByName(std::string_view name, int argument);
 
 class TKInAppPurchaseManager : public engine::ComponentOf<TKInAppPurchaseManager> {
   public:
-    TKInAppPurchaseManager() { wantsUpdate = false; }
+    TKInAppPurchaseManager() { setWantsUpdate(false); }
 
     static inline const std::string PURCHASE_BETTERCRATES_PACK =
         "com.jorrandel.pellwick.bettercrates";

@@ -19,7 +19,7 @@ class Item_UnitStore;
 
 class UnitStore : public engine::ComponentOf<UnitStore> {
   public:
-    UnitStore() { wantsUpdate = false; }
+    UnitStore() { setWantsUpdate(false); }
     static inline engine::Handle<UnitStore> instance;
 
     // A unit this many ids below the highest unlocked one is on sale.

@@ -12,7 +12,7 @@ using WelcomeBackAction = std::function<void()>;
 
 class WelcomeBackScreen : public engine::ComponentOf<WelcomeBackScreen> {
   public:
-    WelcomeBackScreen() { wantsUpdate = false; }
+    WelcomeBackScreen() { setWantsUpdate(false); }
 
     engine::Handle<engine::Text> coinText;
     engine::Handle<engine::Text> doubleCoinText;

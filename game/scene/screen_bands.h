@@ -19,7 +19,7 @@ inline constexpr float kPromoBandPadding = 6;
 
 class ScreenBands : public engine::ComponentOf<ScreenBands> {
   public:
-    ScreenBands() { wantsUpdate = false; }
+    ScreenBands() { setWantsUpdate(false); }
     static inline engine::Handle<ScreenBands> instance;
 
     struct Bands {

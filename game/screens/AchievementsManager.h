@@ -21,7 +21,7 @@ namespace Corvantis {
 
 class AchievementsManager : public engine::ComponentOf<AchievementsManager> {
   public:
-    AchievementsManager() { wantsUpdate = false; }
+    AchievementsManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<AchievementsManager> instance;
 

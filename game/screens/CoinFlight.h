@@ -13,7 +13,7 @@ namespace Corvantis {
 
 class CoinFlight : public engine::ComponentOf<CoinFlight> {
   public:
-    CoinFlight() { wantsUpdate = false; }
+    CoinFlight() { setWantsUpdate(false); }
 
     static inline engine::Handle<CoinFlight> instance;
 

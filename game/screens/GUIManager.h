@@ -24,7 +24,7 @@ namespace Talvesk::UI {
 
 class GUIManager : public engine::ComponentOf<GUIManager> {
   public:
-    GUIManager() { wantsUpdate = false; }
+    GUIManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<GUIManager> _instance;
     // The manager, or null; callers check.

@@ -11,7 +11,7 @@ namespace Corvantis {
 
 class LinkNotice : public engine::ComponentOf<LinkNotice> {
   public:
-    LinkNotice() { wantsUpdate = false; }
+    LinkNotice() { setWantsUpdate(false); }
     static inline engine::Handle<LinkNotice> instance;
 
     // Real seconds it stays: a link may fail while game time stands still.

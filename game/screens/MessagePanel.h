@@ -27,7 +27,7 @@ MessageAction BindAction(T* target, F fn) {
 
 class MessagePanel : public engine::ComponentOf<MessagePanel> {
   public:
-    MessagePanel() { wantsUpdate = false; }
+    MessagePanel() { setWantsUpdate(false); }
 
     engine::Handle<engine::Text> title_Text;
     engine::Handle<engine::Text> message_Text;

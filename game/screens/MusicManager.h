@@ -11,7 +11,7 @@ namespace Corvantis {
 
 class MusicManager : public engine::ComponentOf<MusicManager> {
   public:
-    MusicManager() { wantsUpdate = false; }
+    MusicManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<MusicManager> instance;
 

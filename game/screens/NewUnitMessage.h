@@ -16,7 +16,7 @@ namespace Talvesk::UI {
 
 class NewUnitMessage : public engine::ComponentOf<NewUnitMessage> {
   public:
-    NewUnitMessage() { wantsUpdate = false; }
+    NewUnitMessage() { setWantsUpdate(false); }
 
     engine::Handle<engine::Image> unit_Image;
     engine::Handle<engine::Text> unitName_Text;

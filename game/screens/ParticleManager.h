@@ -15,7 +15,7 @@ namespace Corvantis {
 
 class ParticleManager : public engine::ComponentOf<ParticleManager> {
   public:
-    ParticleManager() { wantsUpdate = false; }
+    ParticleManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<ParticleManager> instance;
 

@@ -34,7 +34,7 @@ inline constexpr int kSoundClipCount = 12;
 
 class SFXManager : public engine::ComponentOf<SFXManager> {
   public:
-    SFXManager() { wantsUpdate = false; }
+    SFXManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<SFXManager> instance;
 

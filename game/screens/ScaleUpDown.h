@@ -11,7 +11,7 @@ namespace Corvantis {
 
 class ScaleUpDown : public engine::ComponentOf<ScaleUpDown> {
   public:
-    ScaleUpDown() { wantsUpdate = false; }
+    ScaleUpDown() { setWantsUpdate(false); }
 
     // What the next scale tween is asked for; each leg fills it afresh.
     struct TweenArgs {

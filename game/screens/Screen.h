@@ -7,7 +7,7 @@ namespace Talvesk::UI {
 
 class Screen : public engine::ComponentOf<Screen> {
   public:
-    Screen() { wantsUpdate = false; }
+    Screen() { setWantsUpdate(false); }
 
     ScreenId screenName = ScreenId::MainMenu;
     bool fullScreen = false;   // hides the panel under it; a pop-up overlays it instead

@@ -12,7 +12,7 @@ namespace Corvantis {
 
 class Script_AchievementUnlocked : public engine::ComponentOf<Script_AchievementUnlocked> {
   public:
-    Script_AchievementUnlocked() { wantsUpdate = false; }
+    Script_AchievementUnlocked() { setWantsUpdate(false); }
 
     // How long each notice stays before it goes back by itself, in game seconds.
     static constexpr float kAchievementShowSeconds = 1.8f;

@@ -6,7 +6,7 @@ namespace Corvantis {
 
 class SetPosition : public engine::ComponentOf<SetPosition> {
   public:
-    SetPosition() { wantsUpdate = false; }
+    SetPosition() { setWantsUpdate(false); }
 
     engine::Handle<engine::Object> target;
 

@@ -10,7 +10,7 @@ namespace Talvesk::UI {
 
 class TKMessagePanel : public engine::ComponentOf<TKMessagePanel> {
   public:
-    TKMessagePanel() { wantsUpdate = false; }
+    TKMessagePanel() { setWantsUpdate(false); }
     engine::Handle<engine::Text> text_title;
     engine::Handle<engine::Text> text_message;
 

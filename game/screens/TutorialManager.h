@@ -23,7 +23,7 @@ namespace Corvantis {
 
 class TutorialManager : public engine::ComponentOf<TutorialManager> {
   public:
-    TutorialManager() { wantsUpdate = false; }
+    TutorialManager() { setWantsUpdate(false); }
 
     static inline engine::Handle<TutorialManager> instance;
 

@@ -16,7 +16,7 @@ namespace Corvantis {
 
 class CvextraTrace : public engine::ComponentOf<CvextraTrace> {
   public:
-    CvextraTrace() { wantsUpdate = false; }
+    CvextraTrace() { setWantsUpdate(false); }
 
     std::string appkey_ios;
     std::string appkey_android;

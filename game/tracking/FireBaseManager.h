@@ -14,7 +14,7 @@ namespace Corvantis {
 
 class FireBaseManager : public engine::ComponentOf<FireBaseManager> {
   public:
-    FireBaseManager() { wantsUpdate = false; }
+    FireBaseManager() { setWantsUpdate(false); }
     // A copy (a template's) starts unanswered, like a new component.
     FireBaseManager(const FireBaseManager& other) : ComponentOf(other) {}
 
@@ -58,7 +58,7 @@ class FireBaseManager : public engine::ComponentOf<FireBaseManager> {
 // Has no behaviour; the scene refers to it.
 class GameAnalyticsInitializer : public engine::ComponentOf<GameAnalyticsInitializer> {
   public:
-    GameAnalyticsInitializer() { wantsUpdate = false; }
+    GameAnalyticsInitializer() { setWantsUpdate(false); }
 };
 
 }  // namespace Corvantis

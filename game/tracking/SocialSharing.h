@@ -33,7 +33,7 @@ struct ShareRoutine {
 
 class SocialSharing : public engine::ComponentOf<SocialSharing> {
   public:
-    SocialSharing() { wantsUpdate = false; }
+    SocialSharing() { setWantsUpdate(false); }
 
     static inline engine::Handle<SocialSharing> instance;
     // The registered sharing object; one on an object of its own is made when none exists.

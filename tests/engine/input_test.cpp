@@ -43,7 +43,7 @@ struct Recorder : ComponentOf<Recorder>, PointerHandler {
     bool destroyOnBegin = false;  // destroys its object when the drag begins
     std::vector<PointerEvent> events;
     Vec2 dragSum;  // deltas of the drag moves
-    Recorder() { wantsUpdate = false; }
+    Recorder() { setWantsUpdate(false); }
     bool handlesPointer() const override { return pointer; }
     bool handlesDrag() const override { return drag; }
     void note(const char* what, PointerEvent& e) {

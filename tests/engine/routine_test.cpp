@@ -43,7 +43,7 @@ struct Runner : ComponentOf<Runner> {
 Runner* setup(TestWorld& tw) {
     tw.load([](Scene& s) { s.createObject("r")->addComponent<Runner>(); });
     auto* r = tw.scene().findComponent<Runner>();
-    r->wantsUpdate = false;
+    r->setWantsUpdate(false);
     return r;
 }
 
@@ -82,8 +82,7 @@ TEST(Routines, RealSecondsAndPredicatesIgnoreTimeScale) {
 TEST(Routines, SameFrameRoutinesResumeInStartOrderAndEndOfFrameAfterUpdates) {
     TestWorld tw;
     Runner* r = setup(tw);
-    r->wantsUpdate = true;
-    tw.world().noteUpdateListChanged();
+    r->setWantsUpdate(true);
     tw.step();
     r->log.clear();
     auto& sch = tw.world().scheduler();

@@ -123,7 +123,7 @@ TEST(ScriptedInputPath, FindsTheOneActiveMatch) {
 // Records the pointer calls a handler gets.
 struct Recorder : ComponentOf<Recorder>, PointerHandler {
     Lines* log = nullptr;
-    Recorder() { wantsUpdate = false; }
+    Recorder() { setWantsUpdate(false); }
     bool handlesDrag() const override { return true; }
     void onPointerDown(PointerEvent&) override { log->push_back("down"); }
     void onPointerUp(PointerEvent&) override { log->push_back("up"); }

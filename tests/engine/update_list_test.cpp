@@ -28,7 +28,7 @@ std::vector<Component*> walked(World& w) {
     std::vector<Component*> out;
     w.scene().forEach([&](Object& o) {
         for (auto& c : o.components())
-            if (c->isActiveAndEnabled() && c->wantsUpdate && !c->destroyed())
+            if (c->isActiveAndEnabled() && c->wantsUpdate() && !c->destroyed())
                 out.push_back(c.get());
     });
     return out;
@@ -120,6 +120,20 @@ TEST(UpdateList, HooksThatChangeTheTreeKeepTheOrderOfTheRest) {
          [](TestWorld& tw) { tw.scene().find("a")->createChild("a2")->addComponent<Ticker>(); },
          all,
          {"a", "a0", "a1", "a2", "b", "b0", "b1", "c", "c0", "c1"}},
+        {"turn off a later component's updates",
+         "b0",
+         [](TestWorld& tw) { ticker(tw, "c0")->setWantsUpdate(false); },
+         {"a", "a0", "a1", "b", "b0", "b1", "c", "c1"},
+         {"a", "a0", "a1", "b", "b0", "b1", "c", "c1"}},
+        {"turn an earlier one's updates off and a later one's off and on again",
+         "b0",
+         [](TestWorld& tw) {
+             ticker(tw, "a1")->setWantsUpdate(false);
+             ticker(tw, "c1")->setWantsUpdate(false);
+             ticker(tw, "c1")->setWantsUpdate(true);
+         },
+         {"a", "a0", "a1", "b", "b0", "b1", "c", "c0"},
+         {"a", "a0", "b", "b0", "b1", "c", "c0", "c1"}},
         {"reorder siblings",
          "a",
          [](TestWorld& tw) { tw.scene().find("c")->setSiblingIndex(0); },
