@@ -16,25 +16,7 @@ build=${1:?usage: window_cpu.sh BUILD_DIR [SECONDS] [RUNS]}
 seconds=${2:-20}
 runs=${3:-3}
 screen=${WINDOW_CPU_SCREEN:-540x960x24}
-game="$build/app/corvantis"
-writer="$build/bench/bench_frame_bench"
-for b in "$game" "$writer"; do
-    [ -x "$b" ] || { echo "no executable at $b" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset CORVANTIS_DATA_DIR SDL_VIDEODRIVER
-export XDG_DATA_HOME="$work/xdg"
-
-"$writer" --write-save "$work/template" >/dev/null
+. "$(cd "$(dirname "$0")" && pwd)/window_common.sh"
 tick=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -42,10 +24,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 shares=()
 for ((run = 1; run <= runs; run++)); do
     rm -rf "$work/data" && cp -r "$work/template" "$work/data"
-    rm -f "$work/display" && mkfifo "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r -t 10 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+    start_display "$screen"
     DISPLAY=":$display" "$game" --data-dir "$work/data" --status-json "$work/status.json" \
         >"$work/game.log" 2>&1 &
     game_pid=$!
@@ -66,7 +45,7 @@ for ((run = 1; run <= runs; run++)); do
     frames=$(sed -n 's/.* in \([0-9]*\) frames.*/\1/p' "$work/game.log" | tail -1)
     echo "run $run: window CPU ${share}% of one core over ${seconds} s" \
         "(${played:-?} s of game time, ${frames:-?} frames, ${coins:-?} coins at the end)"
-    kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+    stop_display
 done
-median=$(printf '%s\n' "${shares[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+median=$(printf '%s\n' "${shares[@]}" | median)
 echo "window_cpu_share: ${median}% of one core (median of $runs runs; target <= 25%)"

@@ -14,34 +14,12 @@ set -euo pipefail
 build=${1:?usage: window_start.sh BUILD_DIR [RUNS]}
 runs=${2:-5}
 screen=${WINDOW_START_SCREEN:-540x960x24}
-game="$build/app/corvantis"
-writer="$build/bench/bench_frame_bench"
-for b in "$game" "$writer"; do
-    [ -x "$b" ] || { echo "no executable at $b" >&2; exit 1; }
-done
+. "$(cd "$(dirname "$0")" && pwd)/window_common.sh"
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset CORVANTIS_DATA_DIR SDL_VIDEODRIVER SDL_RENDER_DRIVER
-export XDG_DATA_HOME="$work/xdg"
-
-"$writer" --write-save "$work/template" >/dev/null
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 starts=() peaks=() idles=()
 for ((run = 1; run <= runs; run++)); do
-    rm -f "$work/display" && mkfifo "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r -t 10 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+    start_display "$screen"
 
     # Start to first frame, and the peak memory of a run that ends there.
     rm -rf "$work/data" "$work/shot.png" && cp -r "$work/template" "$work/data"
@@ -71,7 +49,7 @@ for ((run = 1; run <= runs; run++)); do
     kill -0 "$game_pid" 2>/dev/null || { cat "$work/idle.log" >&2; exit 1; }
     idle_mb=$(awk '/^VmRSS:/ { printf "%.1f", $2 * 1024 / 1e6 }' "/proc/$game_pid/status")
     kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
-    kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+    stop_display
 
     echo "run $run: first frame after ${start_ms} ms, peak ${peak_mib} MiB; idle window ${idle_mb} MB"
     starts+=("$start_ms") peaks+=("$peak_mib") idles+=("$idle_mb")

@@ -213,23 +213,6 @@ TEST(ScrollWheel, TheWheelScrollsTheListUnderThePointerAndNothingUnderADialog) {
     EXPECT_EQ(scroll->verticalPosition, 1) << "the dialog's backdrop keeps the list still";
 }
 
-namespace {
-
-// Where the object's graphics and those below it come in this frame's draw order.
-std::vector<size_t> drawnAt(TestWorld& tw, const Object& root) {
-    const auto order = tw.input().drawOrder();
-    std::vector<size_t> at;
-    for (size_t i = 0; i < order.size(); ++i)
-        for (const Object* o = order[i]->object(); o; o = o->parent())
-            if (o == &root) {
-                at.push_back(i);
-                break;
-            }
-    return at;
-}
-
-}  // namespace
-
 // A piece off the board, held or moved by the automatic merge, draws over the board and the main
 // screen and under any dialog, whether it opened before or after the piece left its slot.
 TEST(PlayLayers, APieceOffTheBoardDrawsUnderEveryDialog) {
@@ -242,9 +225,9 @@ TEST(PlayLayers, APieceOffTheBoardDrawsUnderEveryDialog) {
     GridManager& grid = *GridManager::instance;
     auto centre = [&](int i) { return engine::worldRect(*grid.gridSlots[i]->object()).center(); };
     auto under = [&](Object& piece, ScreenId dialog) {
-        const auto p = drawnAt(g.tw, piece);
-        const auto d = drawnAt(g.tw, *g.panel(dialog));
-        const auto menu = drawnAt(g.tw, *g.panel(ScreenId::MainMenu)->findChild("BottomUI"));
+        const auto p = g.tw.drawnAt(piece);
+        const auto d = g.tw.drawnAt(*g.panel(dialog));
+        const auto menu = g.tw.drawnAt(*g.panel(ScreenId::MainMenu)->findChild("BottomUI"));
         ASSERT_FALSE(p.empty());
         ASSERT_FALSE(d.empty());
         EXPECT_LT(p.back(), d.front()) << "under the dialog";

@@ -44,18 +44,7 @@ class GameScene {
     ParticleManager& particles() { return *ParticleManager::instance; }
     Object* panel(ScreenId id) { return findPanel(canvas, id); }
 
-    // Positions in this frame's draw order of the graphics on the object and below it.
-    std::vector<size_t> drawnAt(const Object& root) {
-        const auto order = tw.input().drawOrder();
-        std::vector<size_t> at;
-        for (size_t i = 0; i < order.size(); ++i)
-            for (const Object* o = order[i]->object(); o; o = o->parent())
-                if (o == &root) {
-                    at.push_back(i);
-                    break;
-                }
-        return at;
-    }
+    std::vector<size_t> drawnAt(const Object& root) { return tw.drawnAt(root); }
     // The live copies (active, not templates) with the component, and where they draw.
     template <class T>
     std::vector<size_t> copiesDrawnAt(const Object* templ) {

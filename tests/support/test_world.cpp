@@ -70,3 +70,15 @@ void TestWorld::drag(engine::Vec2 from, engine::Vec2 to, int steps) {
 void TestWorld::clickObject(const engine::Object* o) {
     if (o) click(engine::worldRect(*o).center());
 }
+
+std::vector<size_t> TestWorld::drawnAt(const engine::Object& root) {
+    const auto order = input().drawOrder();
+    std::vector<size_t> at;
+    for (size_t i = 0; i < order.size(); ++i)
+        for (const engine::Object* o = order[i]->object(); o; o = o->parent())
+            if (o == &root) {
+                at.push_back(i);
+                break;
+            }
+    return at;
+}

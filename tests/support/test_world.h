@@ -3,6 +3,7 @@
 // random numbers seeded and the console captured.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/console.h"
@@ -50,6 +51,8 @@ class TestWorld {
     void drag(engine::Vec2 from, engine::Vec2 to, int steps = 5);
     // Clicks at the centre of the object's world rectangle (nothing when null).
     void clickObject(const engine::Object* o);
+    // Positions in this frame's draw order of the graphics on the object and below it.
+    std::vector<size_t> drawnAt(const engine::Object& root);
 
     // The frozen wall clock.
     static engine::DateTime startTime();
