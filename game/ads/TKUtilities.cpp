@@ -142,7 +142,9 @@ bool TKUtilities::USERCONSENT() const {
 }
 
 void TKUtilities::USERCONSENT(bool value) {
+    // Saved at once: a game that dies before the next autosave must not ask again.
     engine::prefs().setInt(kConsentKey, value ? 1 : 0);
+    engine::prefs().save();
 }
 
 // ---- background start-up -----------------------------------------------------------------------

@@ -72,9 +72,11 @@ void placeUnder(Object& o, Slot& slot, Vec2 anchored) {
     o.rect().anchoredPosition = anchored;
 }
 
-int lastUnitId() {
+// The unit an equal pair merges into, or null past the end of the table or without one.
+Unit* nextUnit(const Unit& u) {
     UnitManager* units = UnitManager::instance.get();
-    return units ? static_cast<int>(units->units.size()) - 1 : -1;
+    const size_t next = static_cast<size_t>(u.id) + 1;
+    return units && u.id >= 0 && next < units->units.size() ? units->units[next] : nullptr;
 }
 
 int currentLevelNo() {
@@ -234,7 +236,7 @@ bool DragableUnit::BeginDrag() {
     if (GridManager* grid = GridManager::instance.get()) grid->slotNotFree = from;
 
     // Off the board, where it stays put on screen and draws over the board; the start slot now
-    // reads as empty.
+    // reads as empty, though its record keeps the piece until it lands.
     const Vec2 at = engine::worldPosition(*object());
     liftOverBoard(*object(), rootCanvasOf(*object()));
     engine::setWorldPosition(*object(), at);
@@ -292,8 +294,8 @@ void DragableUnit::Drop() {
                 Object* otherObject = target->item();
                 auto* other = otherObject->getComponent<DragableUnit>();
                 const bool equal = other && other->unit && unit && other->unit->id == unit->id;
-                if (equal && unit->id < lastUnitId()) {
-                    Merge(otherObject, target);
+                if (Unit* next = equal ? nextUnit(*unit) : nullptr) {
+                    Merge(otherObject, target, next);
                 } else {
                     placeUnder(*otherObject, *start, {0, 0});
                     placeUnder(*object(), *target, {0, 0});
@@ -316,16 +318,15 @@ void DragableUnit::Drop() {
     if (start) start->SaveData();
 }
 
-void DragableUnit::Merge(Object* other, Slot* target) {
+void DragableUnit::Merge(Object* other, Slot* target, Unit* next) {
     countAchievement(AchievementType::MERGE);
     playSound(Sound::Merge);
     other->destroy();
     placeUnder(*object(), *target, {0, 0});
     if (!TutorialManager::TUT_1_COMPLETE()) TutorialManager::CompleteTask_TUT1();
 
-    UnitManager* unitManager = UnitManager::instance.get();
-    const int newId = unit->id + 1;
-    unit = unitManager->units[static_cast<size_t>(newId)];
+    const int newId = next->id;
+    unit = next;
     if (ParticleManager* particles = ParticleManager::instance.get()) {
         const engine::Vec2 at = engine::worldPosition(*object());
         particles->ShowMergeParticle(at, unit->sprite ? unit->sprite->color : engine::Color{});

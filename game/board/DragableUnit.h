@@ -86,7 +86,8 @@ class DragableUnit : public engine::ComponentOf<DragableUnit>, public engine::Po
     bool BeginDrag();
     // The drop onto targetSlot and everything that follows it.
     void Drop();
-    void Merge(engine::Object* other, Slot* target);
+    // Merges onto the equal unit in target, which becomes next.
+    void Merge(engine::Object* other, Slot* target, Unit* next);
     void OfferAutoMerge();
     // Puts a held piece back where it came from (the application is pausing).
     void ReturnToStartSlot();

@@ -12,10 +12,29 @@
 
 namespace Corvantis {
 
+namespace {
+
+// The piece the player holds off this slot, if any.
+DragableUnit* heldFrom(const Slot& slot) {
+    engine::Object* held = DragableUnit::itemBeingDraged.get();
+    auto* piece = held ? held->getComponent<DragableUnit>() : nullptr;
+    return piece && piece->draging && piece->startSlot.get() == &slot ? piece : nullptr;
+}
+
+}  // namespace
+
 SlotType Slot::type() {
     engine::Object* it = item();
     if (!it) {
-        if (slotData) slotData->setType(SlotType::Empty);
+        // A held piece stays recorded where it came from until it lands, so a save taken
+        // meanwhile (the autosave, a quit, a kill after it) keeps it.
+        DragableUnit* held = slotData ? heldFrom(*this) : nullptr;
+        if (held && held->unit) {
+            slotData->setType(SlotType::Unit);
+            slotData->setUnit(held->unit);
+        } else if (slotData) {
+            slotData->setType(SlotType::Empty);
+        }
         return SlotType::Empty;
     }
     // A crate's component sits on the item itself (slots never stand inside a crate). This runs

@@ -20,7 +20,7 @@ class Slot : public engine::ComponentOf<Slot> {
     engine::Object* item() const { return object()->child(2); }
 
     // The kind of what the slot holds, written through to the record (with the piece's unit for
-    // a unit slot).
+    // a unit slot). A piece held off the slot reads as empty but stays in the record.
     SlotType type();
     // The unit piece on the item (null for none).
     DragableUnit* piece();

@@ -62,22 +62,30 @@ void EarningsReward::Confirm(std::shared_ptr<EarningsReward> self) {
     }
 }
 
-void EarningsReward::Cancel() {
-    if (!paid) {
-        paid = true;
-        addCoins(reward);
-        EarningsScreen::RecordWelcomeBackPaid(reward);
+void EarningsReward::pay(double coins) {
+    paid = true;
+    addCoins(coins);
+    EarningsScreen::RecordWelcomeBackPaid(coins);
+    auto& prefs = engine::prefs();
+    if (stored) {
+        prefs.deleteKey(Coin2XManager::kUnpaidOfferKey);
+        stored = false;
     }
+    // The coins and the end of the stored offer reach the disk together, so a kill right after
+    // this neither loses them nor offers them again.
+    prefs.save();
+}
+
+void EarningsReward::Cancel() {
+    if (!paid) pay(reward);
     if (GUIManager* gui = GUIManager::Instance()) gui->Back();
 }
 
 void EarningsReward::GrantDoubled() {
     // A video that ends after the offer was collected pays nothing.
     if (paid) return;
-    paid = true;
     FireBaseManager::LogScreen("DoubleRewardEarned");
-    addCoins(reward * 2);
-    EarningsScreen::RecordWelcomeBackPaid(reward * 2);
+    pay(reward * 2);
     // Only the offer itself is closed, never a screen opened over it since.
     if (welcomeBackOnTop()) GUIManager::Instance()->Back();
     showMessage("DOUBLED", "Ammount Earned : " +
@@ -172,12 +180,30 @@ void Coin2XManager::OnStart() {
         remainingSeconds = std::max(0.0, targetDateTime.secondsSince(now));
     }
 
+    // The time of an offer the last run never paid comes back once, at launch.
+    double carried = 0;
+    if (!launched_) {
+        launched_ = true;
+        carried = std::max(0.0, engine::prefs().getDouble(kUnpaidOfferKey, 0));
+    }
+
     rewardSeconds = WallClock::now().secondsSince(currentDateTime);
+    double away = carried;
     if (!(rewardSeconds >= 0)) {
         rewardSeconds = 0;
     } else if (rewardSeconds > kMinRewardSeconds) {
         rewardSeconds = std::min(rewardSeconds, startRewardMaxHours * kSecondsPerHour);
-        if (TutorialManager::TUTCompleted()) startRoutine(ShowEarnings());
+        away += rewardSeconds;
+    }
+    if (away > 0 && TutorialManager::TUTCompleted()) {
+        // Stored before the next tick moves the last-seen time on, so no save holds the one
+        // without the other; an offer still open from an earlier resume is replaced.
+        if (auto replaced = storedOffer_.lock()) replaced->stored = false;
+        storedOffer_.reset();
+        engine::prefs().setDouble(kUnpaidOfferKey, away);
+        // The routine takes the time now: a pause and resume before it opens the offer would
+        // reset the field.
+        startRoutine(ShowEarnings(away));
     }
 
     if (remainingSeconds > 0) {
@@ -198,11 +224,11 @@ engine::Routine Coin2XManager::CheckLandFill(double timeElapsed) {
     boxes->FillLand(boxes->OfflineBoxCount(timeElapsed, grid->FREESLOTS()));
 }
 
-engine::Routine Coin2XManager::ShowEarnings() {
+engine::Routine Coin2XManager::ShowEarnings(double seconds) {
     co_await engine::WaitSeconds(0.05f);
     GridManager* grid = GridManager::instance.get();
     auto offer = std::make_shared<EarningsReward>();
-    offer->reward = rewardSeconds * static_cast<double>(grid ? grid->CoinsPerSec() : 0.0f);
+    offer->reward = seconds * static_cast<double>(grid ? grid->CoinsPerSec() : 0.0f);
     GUIManager* gui = GUIManager::Instance();
     if (!gui) co_return;
     gui->OpenScreenExplicitly(ScreenId::WelcomeBack);
@@ -211,6 +237,10 @@ engine::Routine Coin2XManager::ShowEarnings() {
     if (!screen) co_return;
     screen->ShowMessage(
         offer->reward, [offer] { offer->Confirm(offer); }, [offer] { offer->Cancel(); });
+    // The offer on screen is the one kept for the next launch; one it replaced no longer is.
+    if (auto replaced = storedOffer_.lock()) replaced->stored = false;
+    offer->stored = true;
+    storedOffer_ = offer;
 }
 
 void Coin2XManager::DoubleCoins() {

@@ -7,6 +7,9 @@
 // Every resume report, the launch's included, runs AppUnpausedTask; the launch report comes
 // before the start hook, so the resume step reads the last-seen time before the first tick
 // rewrites it.
+//
+// The time away of an offer not yet paid is kept under "welcomeBackSeconds", so a game that dies
+// with the offer open offers it again at the next launch, together with any new time away.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -22,6 +25,8 @@ namespace Corvantis {
 struct EarningsReward {
     double reward = 0;
     bool paid = false;
+    // The store keeps this offer for the next launch (until it is paid or another replaces it).
+    bool stored = false;
 
     // The welcome-back screen's two actions.
     void Confirm(std::shared_ptr<EarningsReward> self);  // double by video
@@ -29,6 +34,10 @@ struct EarningsReward {
     // The two outcomes of Confirm.
     void GrantDoubled();
     void ReportNoVideo();
+
+  private:
+    // Pays, forgets the stored offer and saves both at once.
+    void pay(double coins);
 };
 
 class Coin2XManager : public engine::ComponentOf<Coin2XManager> {
@@ -38,6 +47,7 @@ class Coin2XManager : public engine::ComponentOf<Coin2XManager> {
     static inline engine::Handle<Coin2XManager> instance;
     static constexpr const char* kCurrentTimeKey = "currentTime2X";
     static constexpr const char* kTargetTimeKey = "targetTime2X";
+    static constexpr const char* kUnpaidOfferKey = "welcomeBackSeconds";
     // Time away of this many seconds or less pays nothing.
     static constexpr double kMinRewardSeconds = 100;
     static constexpr double kHoursPerVideo = 2;
@@ -62,7 +72,9 @@ class Coin2XManager : public engine::ComponentOf<Coin2XManager> {
     void AppUnpausedTask();
     void UpdateUI();
     engine::Routine Coin2XUpdateWorker();
-    engine::Routine ShowEarnings();
+    // Opens the offer for `seconds` away, fixed when the resume step starts it, at the coins per
+    // second of when it opens.
+    engine::Routine ShowEarnings(double seconds);
     engine::Routine CheckLandFill(double timeElapsed);
 
     // A stored time, or nothing when the key is missing or its text does not read back.
@@ -81,6 +93,9 @@ class Coin2XManager : public engine::ComponentOf<Coin2XManager> {
     // The doubler video's reward.
     void DoublerEarned();
     void setMultiplier(int value);
+
+    bool launched_ = false;  // the launch's resume step has run
+    std::weak_ptr<EarningsReward> storedOffer_;
 };
 
 }  // namespace Corvantis

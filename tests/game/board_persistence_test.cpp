@@ -109,3 +109,63 @@ TEST(BoardPersistence, AFirstRunLeavesTheSlotRecordsAndProgressInTheFile) {
     ASSERT_TRUE(file.open(dir.file()));
     for (const auto& key : expected) EXPECT_TRUE(file.hasKey(key)) << key;
 }
+
+// A piece off its slot (held by the player, or carried by the automatic merge) is saved in the
+// slot it came from: a quit, or a kill after any autosave, brings it back there.
+TEST(BoardPersistence, AHeldPieceComesBackInItsSlotAfterAQuitOrAKill) {
+    struct Case {
+        const char* what;
+        bool automatic;  // carried by the automatic merge instead of the player's pointer
+        bool kill;       // the process dies after an autosave instead of quitting
+    };
+    for (const Case& c : {Case{"held, quit", false, false}, Case{"held, killed", false, true},
+                          Case{"automatic move, killed", true, true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("board_held");
+        const auto copy = dir.path / "killed.db";
+        {
+            GameFixture g;
+            ASSERT_TRUE(g.prefs().open(dir.file()));
+            g.completeTutorial();
+            g.emptyBoard();
+            g.gameData().setMaxGridSlots(6);
+            g.load();
+            g.layout();
+            g.placeUnit(1, 4);
+            g.placeUnit(2, 3);
+            if (c.automatic) g.placeUnit(4, 4);
+            engine::Object* moving = g.slot(1)->item();
+            if (c.automatic) {
+                g.grid().AutoMerge();
+                g.tw.run(0.4f);  // halfway over
+            } else {
+                const engine::Vec2 from = engine::worldRect(*g.slot(1)->object()).center();
+                const engine::Vec2 over = engine::worldRect(*g.slot(3)->object()).center();
+                g.tw.press(from);
+                g.tw.move(from + (over - from) * 0.5f);
+                g.tw.move(over);
+                g.tw.run(7);  // held across two autosaves
+            }
+            ASSERT_EQ(DragableUnit::itemBeingDraged.get(), moving);
+            ASSERT_EQ(g.slot(1)->item(), nullptr);
+            if (c.kill) {
+                ASSERT_TRUE(g.prefs().save());  // what the autosave does
+                std::filesystem::copy_file(dir.file(), copy);
+            } else {
+                g.tw.world().quit();
+            }
+        }
+        // The held piece went down with its world.
+        DragableUnit::itemBeingDraged.reset();
+        DragableUnit::itemDragedPerSecondReward = 0;
+        GameFixture g;
+        ASSERT_TRUE(g.prefs().open(c.kill ? copy : dir.file()));
+        g.load();
+        EXPECT_EQ(g.unitIn(1), g.unit(4));
+        EXPECT_EQ(g.unitIn(2), g.unit(3));
+        if (c.automatic) {
+            EXPECT_EQ(g.unitIn(4), g.unit(4));
+        }
+        EXPECT_EQ(g.slot(3)->item(), nullptr);
+    }
+}

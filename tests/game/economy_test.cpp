@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@
 #include "game/support/ads_kit.h"
 #include "game/tracking/FireBaseManager.h"
 #include "services/analytics.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 using namespace Corvantis;
@@ -68,6 +70,11 @@ class EconomyGame {
         Unit* earner = content.units[0];
         earner->rewardMoney = 10;
         earner->rewardTime = 1;
+        returningPlayer();
+    }
+    // The player's stored progress, written again after a test opens a file of its own.
+    void returningPlayer() {
+        Unit* earner = content.units[0];
         for (SlotData* s : content.slots) s->setType(SlotType::Empty);
         content.slots[0]->setUnit(earner);
         content.slots[0]->setType(SlotType::Unit);
@@ -98,6 +105,9 @@ class EconomyGame {
     bool piecesPay = false;
     void launchAndSettle() {
         launch();
+        settle();
+    }
+    void settle() {
         if (!piecesPay)
             for (DragableUnit* piece : tw.scene().findComponents<DragableUnit>())
                 piece->cancelInvokes();
@@ -217,6 +227,97 @@ TEST(Economy, AResumeAfterAPausePaysTheTimeAwayAgain) {
     g.press(ScreenId::WelcomeBack, "Button_Cancel");
     EXPECT_NEAR(g.coins() - before, 6000, 0.5) << "600 s at 10 a second";
 }
+
+TEST(Economy, APauseAndResumeBeforeTheOfferOpensKeepsItsTimeAway) {
+    EconomyGame g;
+    g.awayFor(5 * kHour);
+    g.launch();
+    // The window loses and regains focus right after the launch.
+    g.tw.pause();
+    g.tw.resume();
+    g.settle();
+    ASSERT_EQ(g.top(), ScreenId::WelcomeBack);
+    EXPECT_EQ(g.text(ScreenId::WelcomeBack, "Text_Coins"), "YOU EARNED : 108K");
+    g.press(ScreenId::WelcomeBack, "Button_Cancel");
+    EXPECT_EQ(g.coins(), 108000);
+}
+
+// The game dies with the five-hour offer open (a full board of six earners: 648,000), after the
+// last-seen clock has moved on and been saved; the next launch, `later` seconds on, offers it
+// again (with the new time away) and the one after it, following a kill right after the
+// payment, offers nothing.
+struct KilledOfferCase {
+    const char* name;
+    double later;
+    bool doubled;  // paid by the doubling video instead of collected
+    double paid;
+    const char* shown;
+};
+
+class KilledWithTheOfferOpen : public ::testing::TestWithParam<KilledOfferCase> {};
+
+TEST_P(KilledWithTheOfferOpen, OffersItAgainAtTheNextLaunchAndPaysItOnce) {
+    const KilledOfferCase& c = GetParam();
+    TempDir dir("killed_offer");
+    // A killed game leaves the file as its last save wrote it; the game holds the file's lock,
+    // so the next run reads a copy.
+    int runs = 0;
+    auto killed = [&](EconomyGame& g) {
+        const auto next = dir.path / ("run" + std::to_string(++runs) + ".db");
+        std::filesystem::copy_file(g.prefs().path(), next);
+        return next;
+    };
+    std::filesystem::path file = dir.path / "run0.db";
+    {
+        EconomyGame g;
+        ASSERT_TRUE(g.prefs().open(file));
+        g.returningPlayer();
+        // No free slot, so no crate opens into an earner between the runs.
+        for (SlotData* s : g.content.slots) {
+            s->setUnit(g.content.units[0]);
+            s->setType(SlotType::Unit);
+        }
+        g.awayFor(5 * kHour);
+        g.launchAndSettle();
+        ASSERT_EQ(g.top(), ScreenId::WelcomeBack);
+        ASSERT_EQ(g.text(ScreenId::WelcomeBack, "Text_Coins"), "YOU EARNED : 648K");
+        g.tw.advanceClock(5);
+        g.tw.run(5);
+        ASSERT_TRUE(g.prefs().save());  // the autosave, with the last-seen time of now
+        file = killed(g);
+    }
+    {
+        EconomyGame g;
+        ASSERT_TRUE(g.prefs().open(file));
+        g.tw.advanceClock(5 + c.later);
+        g.launchAndSettle();
+        ASSERT_EQ(g.top(), ScreenId::WelcomeBack);
+        EXPECT_EQ(g.text(ScreenId::WelcomeBack, "Text_Coins"), c.shown);
+        if (c.doubled) {
+            g.videoReady();
+            g.press(ScreenId::WelcomeBack, "Button_Confirm");
+            g.awaitReward();
+        } else {
+            g.press(ScreenId::WelcomeBack, "Button_Cancel");
+        }
+        EXPECT_EQ(g.coins(), c.paid);
+        file = killed(g);
+    }
+    EconomyGame g;
+    ASSERT_TRUE(g.prefs().open(file));
+    g.tw.advanceClock(5 + c.later);
+    g.launchAndSettle();
+    EXPECT_EQ(g.top(), ScreenId::MainMenu);
+    EXPECT_EQ(g.coins(), c.paid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Economy, KilledWithTheOfferOpen,
+    ::testing::Values(KilledOfferCase{"CollectedAtOnce", 0, false, 648000, "YOU EARNED : 648K"},
+                      KilledOfferCase{"DoubledAtOnce", 0, true, 1296000, "YOU EARNED : 648K"},
+                      KilledOfferCase{"CollectedTenMinutesLater", 600, false, 684000,
+                                      "YOU EARNED : 684K"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A doubler with time left when the player went away for two hours.
 struct DoublerCase {

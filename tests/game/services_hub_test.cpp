@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio.h"
 #include "engine/backend/sdl_window.h"
@@ -14,6 +15,7 @@
 #include "game/economy/GamePrefs.h"
 #include "game/support/hub_fixture.h"
 #include "support/studio_server.h"
+#include "support/temp_dir.h"
 
 using namespace Corvantis;
 using testsupport::StudioServer;
@@ -146,6 +148,26 @@ TEST(ConsentAnswer, EitherButtonHidesThePopUpStoresTheAnswerAndStartsAtOnce) {
         EXPECT_TRUE(HubFixture::logged(kExpired));
         h.tw.clickObject(h.underButton);
         EXPECT_EQ(h.underClicks, 1);
+    }
+}
+
+TEST(ConsentAnswer, IsOnDiskAtOnceSoAKillRightAfterItDoesNotAskAgain) {
+    TempDir dir("consent_answer");
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accept" : "refuse");
+        const auto file = dir.path / (accept ? "accept.db" : "refuse.db");
+        HubFixture h;
+        ASSERT_TRUE(h.tw.prefs().open(file));
+        h.consent(-1);
+        h.load();
+        engine::Object* popUp = h.hub->consentPopUpPortrait.get();
+        h.tw.clickObject(popUp->find(accept ? "Window/Button_Accept" : "Window/Button_Refuse"));
+        // What a kill now leaves; the game holds the file's lock, so a copy is read.
+        const auto copy = file.string() + ".killed";
+        std::filesystem::copy_file(file, copy);
+        engine::Prefs onDisk;
+        ASSERT_TRUE(onDisk.open(copy));
+        EXPECT_EQ(onDisk.getInt(TKUtilities::kConsentKey, -1), accept ? 1 : 0);
     }
 }
 

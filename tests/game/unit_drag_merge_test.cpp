@@ -142,6 +142,7 @@ TEST(UnitPiece, DropTable) {
         Record start;   // slot 0 afterwards
         Record target;  // slot 1 afterwards
         int dropsOnUnits;
+        bool noUnitTable = false;  // the unit manager is gone
     };
     const std::vector<Case> cases = {
         // An empty slot keeps the unit id it recorded last: only the kind and crate kind change.
@@ -151,6 +152,7 @@ TEST(UnitPiece, DropTable) {
         {"unit swap", 2, 3, 1, {1, 3, "Normal"}, {1, 2, "Normal"}, 1},
         {"merge", 2, 2, 1, {0, 2, "Normal"}, {1, 3, "Normal"}, 1},
         {"last-level pair", last, last, 1, {1, last, "Normal"}, {1, last, "Normal"}, 1},
+        {"pair without a unit table", 2, 2, 1, {1, 2, "Normal"}, {1, 2, "Normal"}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +168,7 @@ TEST(UnitPiece, DropTable) {
         const Record bystander = b.record(2);
         Object* moved = b.g.slot(0)->item();
         Object* other = b.g.slot(1)->item();
+        if (c.noUnitTable) UnitManager::instance.reset();
 
         b.dragSlot(0, c.dropOn);
 
@@ -711,7 +714,8 @@ TEST(UnitPiece, APauseDuringADragPutsThePieceBackAndSavesIt) {
     b.g.placeUnit(0, 3);
     Object* held = b.g.slot(0)->item();
     b.pickUp(0, 4);
-    ASSERT_EQ(b.record(0).kind, 0) << "while held, the start slot records empty";
+    ASSERT_EQ(b.record(0), (Record{1, 3, "Normal"})) << "while held, the start slot keeps it";
+    EXPECT_EQ(b.g.slot(0)->type(), SlotType::Empty) << "though the board sees it empty";
 
     b.g.tw.pause();
     EXPECT_EQ(b.g.slot(0)->item(), held);
