@@ -167,6 +167,19 @@ start_studio() {
 
 # Screenshots: pixels, so a claim about what shows is checked, not just that a file exists.
 png() { python3 "$e2e_lib_dir/png_probe.py" "$@"; }
+# shot_check FILE CLAIM COMMAND...: the screenshot was written and COMMAND finds the claim in its
+# pixels.
+shot_check() {
+    local file=$1 claim=$2
+    shift 2
+    if [ ! -s "$file" ]; then
+        fail "$claim: no $file"
+    elif "$@"; then
+        pass "$claim ($file)"
+    else
+        fail "$claim: not in $file"
+    fi
+}
 # near "R G B" "R G B" [TOLERANCE]: two colours within the tolerance per channel (default 24).
 near() {
     local -a a b
