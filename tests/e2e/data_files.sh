@@ -11,57 +11,21 @@ set -euo pipefail
 
 bin=${1:?usage: data_files.sh PATH/TO/corvantis PATH/TO/studio_server}
 server_bin=${2:?usage: data_files.sh PATH/TO/corvantis PATH/TO/studio_server}
-for tool in sqlite3 timeout mkfifo truncate; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed"; exit 1; }
-done
-[ -c /dev/full ] || { echo "FAIL: no /dev/full to link to"; exit 1; }
-
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-    if [ -n "$server_pid" ]; then
-        kill -TERM "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset CORVANTIS_DATA_DIR CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
-export XDG_DATA_HOME="$work/xdg"
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3 timeout mkfifo truncate cmp
+[ -c /dev/full ] || abort "no /dev/full to link to"
+unset CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
 
 # A player who has answered the consent question, copied for every row.
 base="$work/base"
-"$bin" --headless --seconds 1 --data-dir "$base" --seed 3 >/dev/null 2>&1 || { echo "FAIL: first run"; exit 1; }
-sqlite3 "$base/prefs.sqlite" "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES ('USERCONSENT', 0, 1)"
+first_run "$base" --seed 3
+sql "$base" "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES ('USERCONSENT', 0, 1)"
 
 # The studio server, for the promotion video's rows.
-cat >"$work/reply.xml" <<'EOF'
-<?xml version="1.0" encoding="utf-8"?>
-<AdNetwork>
-  <interstitialRateGameOver>4</interstitialRateGameOver>
-  <showCrossPromo>1</showCrossPromo>
-  <crossPromoAdType>Video</crossPromoAdType>
-  <crossPromoGameName>Orchard Dash</crossPromoGameName>
-  <crossPromoGameBundle>com.studio.orcharddash</crossPromoGameBundle>
-  <crossPromoGameIOSID>1234567890</crossPromoGameIOSID>
-  <isConsistent>1</isConsistent>
-  <crossPromoBannerImageName>banner.png</crossPromoBannerImageName>
-  <promoVideoName>promo.mp4</promoVideoName>
-</AdNetwork>
-EOF
+promo_reply Video >"$work/reply.xml"
 head -c 50000 /dev/urandom >"$work/video.bin"
-"$server_bin" --reply "$work/reply.xml" --media "ADN/PromoVideos/promo.mp4=$work/video.bin" \
-    --media-mode whole >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/server.out" ] && break; sleep 0.1; done
-url=$(head -n 1 "$work/server.out")
-[ -n "$url" ] || { echo "FAIL: no studio server"; exit 1; }
+start_studio server --reply "$work/reply.xml" --media "ADN/PromoVideos/promo.mp4=$work/video.bin" \
+    --media-mode whole
 
 # put KIND PATH: puts what the row names at PATH.
 put() {
@@ -173,14 +137,14 @@ for row in "${rows[@]}"; do
             fi
             ;;
     esac
-    echo "PASS: $what: exit $rc, '$text'$([ "$after" = - ] || echo ", $after")"
+    pass "$what: exit $rc, '$text'$([ "$after" = - ] || echo ", $after")"
 done
 
 # Pending purchases that could not be read are set aside, not overwritten, by the next payment
 # the store keeps; the game goes on with a new list.
 data="$work/aside"
 cp -a "$base" "$data"
-sqlite3 "$data/prefs.sqlite" "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
+sql "$data" "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
     ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('firstAdImprssionsShown', 0, 1),
     ('playerCoinsCorvantisProgress', 1, 1000.0)"
 put folder "$data/purchases-pending.json"
@@ -190,7 +154,7 @@ timeout -k 5 60 "$bin" --headless --seconds 3 --data-dir "$data" --seed 3 --serv
     >"$work/out" 2>&1 </dev/null || rc=$?
 if [ "$rc" -eq 0 ] && still folder "$data/purchases-pending.json.unreadable" &&
     [ -f "$data/purchases-pending.json" ] && grep -q productId "$data/purchases-pending.json"; then
-    echo "PASS: a folder of pending purchases is set aside by the next kept payment"
+    pass "a folder of pending purchases is set aside by the next kept payment"
 else
     fail "pending purchases as a folder, then a kept payment: exit $rc, folder aside: $([ -d "$data/purchases-pending.json.unreadable" ] && echo yes || echo no): $(tail -n 5 "$work/out" | tr '\n' ' ')"
 fi

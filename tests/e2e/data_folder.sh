@@ -7,27 +7,11 @@ set -euo pipefail
 
 bin=${1:?usage: data_folder.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-command -v flock >/dev/null || { echo "FAIL: the flock command is needed"; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR
-export XDG_DATA_HOME="$work/xdg"
-
-failures=0
-pass() { echo "PASS: $*"; }
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-show() { [ -s "$1" ] && { echo "--- $(basename "$1")"; tail -n 20 "$1"; }; return 0; }
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup flock sha256sum
 
 save="$work/save"
-if ! "$bin" --headless --seconds 1 --data-dir "$save" --seed 7 >"$work/first.out" 2>"$work/first.err"; then
-    show "$work/first.err"
-    echo "FAIL: first run on an empty data folder"
-    exit 1
-fi
+first_run "$save" --seed 7
 before=$(sha256sum <"$save/prefs.sqlite")
 
 # The lock a running game holds on its folder, taken here by flock(1) in the other game's place.
@@ -61,5 +45,4 @@ else
     fail "the game on the freed folder exits $rc"
 fi
 
-[ "$failures" -eq 0 ] || { echo "FAIL: $failures check(s) failed"; exit 1; }
-echo "PASS: data folder end-to-end run"
+finish "PASS: data folder end-to-end run"

@@ -30,7 +30,7 @@ check() {  # check DESCRIPTION COMMAND...
 }
 # The script's verdict: exit 1 after any failure.
 finish() {
-    [ "$failures" -eq 0 ] || exit 1
+    [ "$failures" -eq 0 ] || { echo "FAIL: $failures check(s) failed"; exit 1; }
     echo "${1:-all checks passed}"
 }
 
@@ -70,6 +70,15 @@ needs_display() {
     fi
 }
 
+# first_run DIR ARGS...: a one-second headless run that makes the save in DIR in the game's own
+# layout; stops the script when it fails, since every later step builds on that save.
+first_run() {
+    local dir=$1 log
+    shift
+    log="$work/first-run-$(basename "$dir").log"
+    "$bin" --headless --seconds 1 --data-dir "$dir" "$@" >"$log" 2>&1 || { show "$log"; abort "first run on $dir"; }
+}
+
 # sql DIR QUERY: a query on the save in DIR.
 sql() { sqlite3 -batch -noheader "$1/prefs.sqlite" "$2"; }
 # pref DIR KEY: a stored value.
@@ -96,8 +105,81 @@ show() {
     return 0
 }
 
+# pending_count DIR: the payments the simulated store keeps for the data folder DIR.
+pending_count() {
+    local file="$1/purchases-pending.json"
+    if [ -f "$file" ]; then jq length "$file"; else echo 0; fi
+}
+
+# window_run NAME DATA ARGS...: the game in a window under a virtual display on the data folder
+# DATA, its status in $work/NAME.json and its output in $work/NAME.out and .err. False (and a
+# failure) when the run fails; error lines in its log are a failure too.
+window_run() {
+    local name=$1 data=$2
+    shift 2
+    # The display libraries keep some memory to the end (some unloaded before the leak check
+    # runs, so they cannot be named in a suppression); not these checks' business.
+    if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 120 xvfb-run -a -s '-screen 0 540x960x24' "$bin" --data-dir "$data" \
+        --status-json "$work/$name.json" "$@" >"$work/$name.out" 2>"$work/$name.err"; then
+        echo "--- $name"
+        tail -n 20 "$work/$name.err"
+        fail "$name: the run failed"
+        return 1
+    fi
+    if grep -q "\[error\]" "$work/$name.err"; then
+        grep "\[error\]" "$work/$name.err" | head -n 5
+        fail "$name: errors in the run"
+    fi
+    return 0
+}
+
+# The loopback studio server: promo_reply TYPE is a configuration that promotes a game
+# consistently at TYPE (Video, BannerBottom, ...).
+promo_reply() {
+    cat <<EOF
+<?xml version="1.0" encoding="utf-8"?>
+<AdNetwork>
+  <interstitialRateGameOver>4</interstitialRateGameOver>
+  <showCrossPromo>1</showCrossPromo>
+  <crossPromoAdType>$1</crossPromoAdType>
+  <crossPromoGameName>Orchard Dash</crossPromoGameName>
+  <crossPromoGameBundle>com.studio.orcharddash</crossPromoGameBundle>
+  <crossPromoGameIOSID>1234567890</crossPromoGameIOSID>
+  <isConsistent>1</isConsistent>
+  <crossPromoBannerImageName>banner.png</crossPromoBannerImageName>
+  <promoVideoName>promo.mp4</promoVideoName>
+</AdNetwork>
+EOF
+}
+# start_studio NAME ARGS...: $server_bin with ARGS in the background, its log in $work/NAME.out;
+# stops the one started before and sets server_pid and url.
+start_studio() {
+    local log="$work/$1.out"
+    shift
+    stop "${server_pid:-}" TERM
+    "$server_bin" "$@" >"$log" 2>&1 &
+    server_pid=$!
+    track "$server_pid"
+    wait_for 10 test -s "$log" || abort "no studio server: $(cat "$log")"
+    url=$(head -n 1 "$log")
+}
+
 # Screenshots: pixels, so a claim about what shows is checked, not just that a file exists.
 png() { python3 "$e2e_lib_dir/png_probe.py" "$@"; }
+# shot_check FILE CLAIM COMMAND...: the screenshot was written and COMMAND finds the claim in its
+# pixels.
+shot_check() {
+    local file=$1 claim=$2
+    shift 2
+    if [ ! -s "$file" ]; then
+        fail "$claim: no $file"
+    elif "$@"; then
+        pass "$claim ($file)"
+    else
+        fail "$claim: not in $file"
+    fi
+}
 # near "R G B" "R G B" [TOLERANCE]: two colours within the tolerance per channel (default 24).
 near() {
     local -a a b

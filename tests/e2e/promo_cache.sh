@@ -15,29 +15,12 @@ cache="$data/promo-videos"
 
 # start_server MODE: a studio server in the background; sets server_pid and url.
 start_server() {
-    "$server_bin" --reply "$work/reply.xml" --media "ADN/PromoVideos/promo.mp4=$work/video.bin" \
-        --media-mode "$1" >"$work/server-$1.out" 2>&1 &
-    server_pid=$!
-    track "$server_pid"
-    wait_for 10 test -s "$work/server-$1.out" || { echo "FAIL: no server"; exit 1; }
-    url=$(head -n 1 "$work/server-$1.out")
+    start_studio "server-$1" --reply "$work/reply.xml" --media "ADN/PromoVideos/promo.mp4=$work/video.bin" \
+        --media-mode "$1"
 }
 has_partial() { compgen -G "$cache/.download-*" >/dev/null && [ -s "$(compgen -G "$cache/.download-*" | head -n 1)" ]; }
 
-cat >"$work/reply.xml" <<'EOF'
-<?xml version="1.0" encoding="utf-8"?>
-<AdNetwork>
-  <interstitialRateGameOver>4</interstitialRateGameOver>
-  <showCrossPromo>1</showCrossPromo>
-  <crossPromoAdType>Video</crossPromoAdType>
-  <crossPromoGameName>Orchard Dash</crossPromoGameName>
-  <crossPromoGameBundle>com.studio.orcharddash</crossPromoGameBundle>
-  <crossPromoGameIOSID>1234567890</crossPromoGameIOSID>
-  <isConsistent>1</isConsistent>
-  <crossPromoBannerImageName>banner.png</crossPromoBannerImageName>
-  <promoVideoName>promo.mp4</promoVideoName>
-</AdNetwork>
-EOF
+promo_reply Video >"$work/reply.xml"
 head -c 2000000 /dev/urandom >"$work/video.bin"
 
 # A player who has answered the consent question.

@@ -8,59 +8,31 @@
 set -euo pipefail
 
 bin=${1:?usage: purchase_window.sh PATH/TO/corvantis [SHOT_DIR]}
-for tool in xvfb-run sqlite3 jq; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed"; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3 jq
+needs_display
+unset CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
 shots=${2:-$work/shots}
 mkdir -p "$shots"
-unset CORVANTIS_DATA_DIR CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
-export XDG_DATA_HOME="$work/xdg"
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-sql() { sqlite3 -batch -noheader "$1/prefs.sqlite" "$2"; }
-key() { sql "$work/$1" "SELECT value FROM prefs WHERE key = '$2'"; }
+key() { pref "$work/$1" "$2"; }
 # One windowed run on a copy of the save, ending with its screenshot: play NAME SHOT AT ARGS...
 play() {
     local name=$1 shot=$2 at=$3
     shift 3
     rm -rf "$work/$name"
     cp -a "$work/save" "$work/$name"
-    # The display libraries keep some memory to the end; not this check's business.
-    if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        timeout 120 xvfb-run -a -s '-screen 0 540x960x24' "$bin" --data-dir "$work/$name" \
-        --seed 7 --status-json "$work/$name.json" --screenshot "$shots/$shot" --at "$at" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err"; then
-        echo "--- $name"
-        tail -n 20 "$work/$name.err"
-        fail "$name: the run failed"
-        return 1
-    fi
-    if grep -q "\[error\]" "$work/$name.err"; then
-        grep "\[error\]" "$work/$name.err" | head -n 5
-        fail "$name: errors in the run"
-    fi
+    window_run "$name" "$work/$name" --seed 7 --screenshot "$shots/$shot" --at "$at" "$@" || return 1
     [ -s "$shots/$shot" ] || fail "$name: no $shots/$shot"
 }
-status_is() { jq -e "$2" "$work/$1.json" >/dev/null; }
+is() { status_is "$work/$1.json" "$2"; }
 # The store keeps no payment for the run's folder.
-no_payment() {
-    local file="$work/$1/purchases-pending.json"
-    [ ! -f "$file" ] || [ "$(jq length "$file")" = 0 ]
-}
+no_payment() { [ "$(pending_count "$work/$1")" = 0 ]; }
 
 # A returning player at level 8 with 1,000 coins and an empty board (no income), the land-fill
 # tutorial and the starter pack's first showing behind them.
 mkdir -p "$work/save"
-"$bin" --headless --seconds 1 --data-dir "$work/save" >/dev/null 2>&1 ||
-    { echo "FAIL: first run"; exit 1; }
+first_run "$work/save"
 sql "$work/save" "
     UPDATE prefs SET value = 0 WHERE key LIKE 'slotType%';
     INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
@@ -70,24 +42,24 @@ sql "$work/save" "
         ('firstTime_StarterPackSHOWN', 0, 1);"
 
 if play shop shop.png 2 --press Button_Shop@1; then
-    status_is shop '.screens == ["Panel_MainMenu", "Panel_Shop"]' && pass "the shop screen" ||
+    is shop '.screens == ["Panel_MainMenu", "Panel_Shop"]' && pass "the shop screen" ||
         fail "the shop is not on top: $(cat "$work/shop.json")"
 fi
 
 taps=()
 for i in $(seq 0 39); do taps+=(--press "Button_Crate@$(awk -v i="$i" 'BEGIN { print 1 + i * 0.05 }')"); done
 if play vip vip.png 3.5 "${taps[@]}"; then
-    status_is vip '.screens[-1] == "Panel_VipMember"' && pass "the fortieth crate tap offers VIP" ||
+    is vip '.screens[-1] == "Panel_VipMember"' && pass "the fortieth crate tap offers VIP" ||
         fail "no VIP offer: $(cat "$work/vip.json")"
 fi
 
 buy=(--press Button_Shop@1 --press Panel_Shop/Offer_InstantCoins/Button_BuyInstantCoins@1.5)
 if play overlay overlay.png 2.2 "${buy[@]}"; then
-    status_is overlay '.screens[-1] == "Panel_Loader"' && pass "the wait screen under the store's window" ||
+    is overlay '.screens[-1] == "Panel_Loader"' && pass "the wait screen under the store's window" ||
         fail "no wait screen: $(cat "$work/overlay.json")"
 fi
 if play cancel cancelled.png 3.5 "${buy[@]}" --press Button_PurchaseCancel@2.5; then
-    if status_is cancel '.coins == 1000 and .screens == ["Panel_MainMenu", "Panel_Shop"]' &&
+    if is cancel '.coins == 1000 and .screens == ["Panel_MainMenu", "Panel_Shop"]' &&
         [ -z "$(key cancel RemoveAds)" ] && no_payment cancel; then
         pass "Cancel changes nothing and closes the wait screen"
     else
@@ -95,7 +67,7 @@ if play cancel cancelled.png 3.5 "${buy[@]}" --press Button_PurchaseCancel@2.5; 
     fi
 fi
 if play buy bought.png 3.5 "${buy[@]}" --press Button_PurchaseBuy@2.5; then
-    if status_is buy '.coins > 1000 and .screens == ["Panel_MainMenu", "Panel_Shop"]' &&
+    if is buy '.coins > 1000 and .screens == ["Panel_MainMenu", "Panel_Shop"]' &&
         [ "$(key buy RemoveAds)" = 1 ]; then
         pass "Buy pays the coins ($(jq .coins "$work/buy.json")), removes ads and closes the wait screen"
     else
@@ -103,5 +75,4 @@ if play buy bought.png 3.5 "${buy[@]}" --press Button_PurchaseBuy@2.5; then
     fi
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "all purchase window checks passed"
+finish "all purchase window checks passed"

@@ -10,35 +10,17 @@ set -euo pipefail
 
 bin=${1:?usage: purchases.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-for tool in sqlite3 jq; do
-    command -v "$tool" >/dev/null || { echo "FAIL: the $tool command is needed"; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
-export XDG_DATA_HOME="$work/xdg"
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3 jq
+unset CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
 save="$work/save"
 pending="$save/purchases-pending.json"
 
-sql() { sqlite3 -batch -noheader "$save/prefs.sqlite" "$1"; }
-key() { sql "SELECT value FROM prefs WHERE key = '$1'"; }
-pending_count() { if [ -f "$pending" ]; then jq length "$pending"; else echo 0; fi; }
-status_is() { jq -e "$1" "$work/status.json" >/dev/null; }
+key() { pref "$save" "$1"; }
+is() { status_is "$work/status.json" "$1"; }
 coins() { jq -r .coins "$work/status.json"; }
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "PASS: $what"
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
-show() { cat "$work/$1.out" "$work/$1.err" | grep -v '^\[info\]' || true; }
+# The run's own lines, for a run that went wrong.
+run_log() { cat "$work/$1.out" "$work/$1.err" | grep -v '^\[info\]' || true; }
 # run NAME ARGS...: three seconds of play (or $play); stops the script when the game fails.
 run() {
     local name=$1
@@ -46,9 +28,8 @@ run() {
     rm -f "$work/status.json"
     if ! "$bin" --headless --seconds "${play:-3}" --data-dir "$save" --seed 5 \
         --status-json "$work/status.json" "$@" >"$work/$name.out" 2>"$work/$name.err"; then
-        show "$name"
-        echo "FAIL: the $name run exits non-zero"
-        exit 1
+        run_log "$name"
+        abort "the $name run exits non-zero"
     fi
 }
 # refused NAME TEXT ARGS...: a run that must stop with exit 1 and say TEXT (a press on a hidden
@@ -68,9 +49,8 @@ killed() {
     ("$bin" --headless --seconds 3 --data-dir "$save" --seed 5 "$@" \
         >"$work/$name.out" 2>"$work/$name.err") 2>/dev/null || rc=$?
     if [ "$rc" -ne 137 ]; then
-        show "$name"
-        echo "FAIL: the $name run exits $rc, expected 137 (SIGKILL)"
-        exit 1
+        run_log "$name"
+        abort "the $name run exits $rc, expected 137 (SIGKILL)"
     fi
 }
 
@@ -78,8 +58,8 @@ killed() {
 # coins, the consent answered; more keys per case.
 fresh() {
     rm -rf "$save"
-    "$bin" --headless --seconds 1 --data-dir "$save" >/dev/null 2>&1
-    sql "UPDATE prefs SET value = 0 WHERE key LIKE 'slotType%';
+    first_run "$save"
+    sql "$save" "UPDATE prefs SET value = 0 WHERE key LIKE 'slotType%';
          INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
             ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('USERCONSENT', 0, 1),
             ('playerCoinsCorvantisProgress', 1, 1000.0) $1;"
@@ -90,8 +70,8 @@ fresh ", ('firstAdImprssionsShown', 0, 1)"
 run removeads --press Button_RemoveAds@1 --press Panel_MessagePanel/Window/Button_Text@1.5
 check "remove ads: granted (\"RemoveAds\" 1, removeAds 1, showAds 0)" \
     test "$(key RemoveAds)/$(key removeAdsCorvantisProgress)/$(key showAds)" = 1/1/0
-check "remove ads: the question and the wait screen closed" status_is '.screens == ["Panel_MainMenu"]'
-check "remove ads: the store forgot the payment" test "$(pending_count)" = 0
+check "remove ads: the question and the wait screen closed" is '.screens == ["Panel_MainMenu"]'
+check "remove ads: the store forgot the payment" test "$(pending_count "$save")" = 0
 check "remove ads: after a restart the button stays hidden" \
     refused removeads_again "Button_RemoveAds is inactive" --press Button_RemoveAds@1
 check "remove ads: and ads stay removed" test "$(key RemoveAds)/$(key showAds)" = 1/0
@@ -107,19 +87,19 @@ check "vip: a member, expiring 4 days ahead ($((expiry - now)) s)" \
     test "$(key IsVipMember)" = 1 -a "$((expiry - now))" -gt 345480 -a "$((expiry - now))" -le 345600
 check "vip: more mystery, crate level 1, no ads" \
     test "$(key giftProbMultiplierCorvantisProgress)/$(key currentBoxLevelCorvantisProgress)/$(key RemoveAds)" = 2/1/1
-check "vip: the offer closed" status_is '.screens == ["Panel_MainMenu"]'
+check "vip: the offer closed" is '.screens == ["Panel_MainMenu"]'
 run vip_again "${taps[@]}"
-check "vip: after a restart the fortieth tap offers nothing" status_is '.screens == ["Panel_MainMenu"]'
+check "vip: after a restart the fortieth tap offers nothing" is '.screens == ["Panel_MainMenu"]'
 check "vip: still a member" test "$(key IsVipMember)" = 1
 
 # --- Starter pack at level 6 (its first showing is behind the player) -------------------------
 fresh ", ('currentPlayerLevelIndexCorvantisProgress', 0, 5), ('firstTime_StarterPackSHOWN', 0, 1)"
 run starter --press Button_StarterPack@1 \
     --press Panel_StarterPack/Window/StarterPackView/Button_BuyStarterPackView@1.5
-check "starter pack: coins tripled ($(coins))" status_is '.coins == 3000'
+check "starter pack: coins tripled ($(coins))" is '.coins == 3000'
 check "starter pack: bought, crate level 2, no ads" \
     test "$(key starterPackBought)/$(key currentBoxLevelCorvantisProgress)/$(key RemoveAds)" = 1/2/1
-check "starter pack: the offer closed" status_is '.screens == ["Panel_MainMenu"]'
+check "starter pack: the offer closed" is '.screens == ["Panel_MainMenu"]'
 check "starter pack: after a restart its button stays hidden" \
     refused starter_again "Button_StarterPack is inactive" --press Button_StarterPack@1
 check "starter pack: and the coins stay" \
@@ -138,7 +118,7 @@ run paid_next
 paid=$(coins)
 check "killed after payment: the next start grants it ($paid coins)" \
     awk -v c="$paid" 'BEGIN { exit !(c > 1000) }'
-check "killed after payment: and the store forgets it" test "$(pending_count)" = 0
+check "killed after payment: and the store forgets it" test "$(pending_count "$save")" = 0
 run paid_third
 check "killed after payment: the start after grants nothing more" \
     test "$(coins)" = "$paid"
@@ -149,16 +129,12 @@ killed granted --services purchasekill=grant "${buy[@]}"
 granted=$(key playerCoinsCorvantisProgress)
 check "killed after the grant: the grant is on disk ($granted coins, as the other run's)" \
     awk -v a="$granted" -v b="$paid" 'BEGIN { exit !(a == b) }'
-check "killed after the grant: the store still holds the payment" test "$(pending_count)" = 1
+check "killed after the grant: the store still holds the payment" test "$(pending_count "$save")" = 1
 check "killed after the grant: the transaction is marked granted" \
-    test "$(sql "SELECT count(*) FROM prefs WHERE key LIKE 'purchaseGranted_%'")" = 1
+    test "$(sql "$save" "SELECT count(*) FROM prefs WHERE key LIKE 'purchaseGranted_%'")" = 1
 run granted_next
 check "killed after the grant: the next start pays nothing twice ($(coins))" \
     awk -v a="$(coins)" -v b="$paid" 'BEGIN { exit !(a == b) }'
-check "killed after the grant: and the store forgets it" test "$(pending_count)" = 0
+check "killed after the grant: and the store forgets it" test "$(pending_count "$save")" = 0
 
-if [ "$failures" -ne 0 ]; then
-    echo "FAIL: $failures check(s) failed"
-    exit 1
-fi
-echo "PASS: purchases"
+finish "PASS: purchases"

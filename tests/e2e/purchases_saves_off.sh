@@ -13,11 +13,9 @@ set -euo pipefail
 
 bin=${1:?usage: purchases_saves_off.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-for tool in sqlite3 jq; do
-    command -v "$tool" >/dev/null || { echo "FAIL: the $tool command is needed"; exit 1; }
-done
-
-work=$(mktemp -d)
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3 jq
+unset CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
 save="$work/save"
 pending="$save/purchases-pending.json"
 writable() {
@@ -27,27 +25,12 @@ writable() {
         chmod u+w "$save" "$save/prefs.sqlite" 2>/dev/null || true
     fi
 }
-trap 'writable; rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR CORVANTIS_PURCHASE CORVANTIS_PURCHASE_KILL
-export XDG_DATA_HOME="$work/xdg"
+# An immutable file outlives the work folder's removal: writable first.
+trap 'writable; e2e_cleanup' EXIT
 
-sql() { sqlite3 -batch -noheader "$save/prefs.sqlite" "$1"; }
-key() { sql "SELECT value FROM prefs WHERE key = '$1'"; }
-pending_count() { if [ -f "$pending" ]; then jq length "$pending"; else echo 0; fi; }
+key() { pref "$save" "$1"; }
 coins() { jq -r .coins "$work/status.json"; }
-status_is() { jq -e "$1" "$work/status.json" >/dev/null; }
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "PASS: $what"
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
+is() { status_is "$work/status.json" "$1"; }
 # run NAME ARGS...: three seconds of play; its exit code is left in $rc.
 run() {
     local name=$1
@@ -57,14 +40,14 @@ run() {
     "$bin" --headless --seconds 3 --data-dir "$save" --seed 5 \
         --status-json "$work/status.json" "$@" >"$work/$name.out" 2>"$work/$name.err" || rc=$?
 }
-show() { grep -hv '^\[info\]' "$work/$1.out" "$work/$1.err" || true; }
+run_log() { grep -hv '^\[info\]' "$work/$1.out" "$work/$1.err" || true; }
 
 # A returning player at level 5 (the shop shows) with an empty board and 1,000 coins.
 fresh() {
     writable
     rm -rf "$save"
-    "$bin" --headless --seconds 1 --data-dir "$save" >/dev/null 2>&1
-    sql "UPDATE prefs SET value = 0 WHERE key LIKE 'slotType%';
+    first_run "$save"
+    sql "$save" "UPDATE prefs SET value = 0 WHERE key LIKE 'slotType%';
          INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
             ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('USERCONSENT', 0, 1),
             ('playerCoinsCorvantisProgress', 1, 1000.0),
@@ -95,7 +78,7 @@ else
     check "saves off: the grant shows in the run ($bought coins)" \
         awk -v c="$bought" 'BEGIN { exit !(c > 1000) }'
     check "saves off: the player is told the purchase will be completed later" \
-        status_is '.screens[-1] == "Panel_MessagePanel"'
+        is '.screens[-1] == "Panel_MessagePanel"'
     check "saves off: the store keeps the payment" \
         test "$(jq -r '.[0].productId' "$pending" 2>/dev/null)" = com.jorrandel.pellwick.instantcoins
     check "saves off: nothing of it on disk" \
@@ -104,9 +87,9 @@ else
     run next
     check "next writable start: exits 0 and grants it ($(coins) coins, as in the run)" \
         eval '[ "$rc" -eq 0 ] && [ "$(coins)" = "$bought" ]'
-    check "next writable start: the store forgets the payment" test "$(pending_count)" = 0
+    check "next writable start: the store forgets the payment" test "$(pending_count "$save")" = 0
     check "next writable start: one transaction marked granted" \
-        test "$(sql "SELECT count(*) FROM prefs WHERE key LIKE 'purchaseGranted_%'")" = 1
+        test "$(sql "$save" "SELECT count(*) FROM prefs WHERE key LIKE 'purchaseGranted_%'")" = 1
     run third
     check "the start after grants nothing more ($(coins))" test "$(coins)" = "$bought"
 
@@ -115,12 +98,12 @@ else
     read_only "$save/prefs.sqlite" "$save"
     run folder "${buy[@]}"
     check "folder read-only: the run exits 1, no coins, the shop back on top" \
-        eval '[ "$rc" -eq 1 ] && [ "$(coins)" = 1000 ] && status_is ".screens == [\"Panel_MainMenu\", \"Panel_Shop\"]"'
-    check "folder read-only: no payment kept" test "$(pending_count)" = 0
+        eval '[ "$rc" -eq 1 ] && [ "$(coins)" = 1000 ] && is ".screens == [\"Panel_MainMenu\", \"Panel_Shop\"]"'
+    check "folder read-only: no payment kept" test "$(pending_count "$save")" = 0
     writable
     run folder_next
     check "folder read-only: the next start has 1,000 coins and nothing to deliver" \
-        eval '[ "$rc" -eq 0 ] && [ "$(coins)" = 1000 ] && [ "$(pending_count)" = 0 ]'
+        eval '[ "$rc" -eq 0 ] && [ "$(coins)" = 1000 ] && [ "$(pending_count "$save")" = 0 ]'
 fi
 
 # --- 20,000 payments waiting at a start ------------------------------------------------------
@@ -136,17 +119,16 @@ check "20,000 waiting: the first frame is drawn within 5 s ($took ms)" \
     eval '[ "$rc" -eq 0 ] && [ -s "$work/first.png" ] && [ "$took" -lt 5000 ]'
 run many
 check "20,000 waiting: each granted once ($(coins) coins) and none left" \
-    eval '[ "$rc" -eq 0 ] && [ "$(coins)" = 36001000 ] && [ "$(pending_count)" = 0 ]'
+    eval '[ "$rc" -eq 0 ] && [ "$(coins)" = 36001000 ] && [ "$(pending_count "$save")" = 0 ]'
 check "20,000 waiting: 20,000 transactions marked granted" \
-    test "$(sql "SELECT count(*) FROM prefs WHERE key LIKE 'purchaseGranted_%'")" = 20000
+    test "$(sql "$save" "SELECT count(*) FROM prefs WHERE key LIKE 'purchaseGranted_%'")" = 20000
 
 if [ "$failures" -ne 0 ]; then
-    for name in off next folder many; do [ -f "$work/$name.err" ] && show "$name"; done
-    echo "FAIL: $failures check(s) failed"
-    exit 1
+    for name in off next folder many; do [ -f "$work/$name.err" ] && run_log "$name"; done
+    finish
 fi
 if [ "$skipped" -eq 1 ]; then
     echo "SKIP: purchases with saves off (see above); the 20,000-payment start passed"
     exit 77
 fi
-echo "PASS: purchases with saves off"
+finish "PASS: purchases with saves off"

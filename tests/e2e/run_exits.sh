@@ -9,14 +9,10 @@ set -euo pipefail
 
 bin=${1:?usage: run_exits.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR
-export XDG_DATA_HOME="$work/xdg"
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup
 touch "$work/a-file"
 
-failures=0
 n=0
 # expect RC-TEST TEXT -- ARGS...: runs the game headless; RC-TEST is "zero" or "nonzero"; TEXT must
 # appear in its output.
@@ -28,20 +24,18 @@ expect() {
     [[ " $* " == *" --data-dir "* ]] && dir=()
     "$bin" --headless "${dir[@]}" "$@" >"$work/out" 2>&1 || rc=$?
     if { [ "$want" = zero ] && [ "$rc" -ne 0 ]; } || { [ "$want" = nonzero ] && [ "$rc" -eq 0 ]; }; then
-        echo "FAIL: $* exits $rc"
-        failures=$((failures + 1))
+        fail "$* exits $rc"
     elif ! grep -qF -- "$text" "$work/out"; then
-        echo "FAIL: $* says no '$text': $(cat "$work/out")"
-        failures=$((failures + 1))
+        fail "$* says no '$text': $(cat "$work/out")"
     else
-        echo "PASS: $* (exit $rc)"
+        pass "$* (exit $rc)"
     fi
 }
 
 expect nonzero "no screenshot taken" -- --seconds 5 --screenshot "$work/late.png" --at 10
-[ ! -e "$work/late.png" ] || { echo "FAIL: a screenshot was written after the run's end"; failures=$((failures + 1)); }
+[ ! -e "$work/late.png" ] || fail "a screenshot was written after the run's end"
 expect zero "saved $work/shot.png" -- --screenshot "$work/shot.png" --at 0.5
-[ -s "$work/shot.png" ] || { echo "FAIL: no screenshot at $work/shot.png"; failures=$((failures + 1)); }
+[ -s "$work/shot.png" ] || fail "no screenshot at $work/shot.png"
 expect nonzero "progress was not saved" -- --seconds 1 --data-dir "$work/a-file/data"
 expect nonzero "--press Button_Nowhere@0.5: no object at Button_Nowhere" -- --seconds 1 --press Button_Nowhere@0.5
 expect nonzero "the run ended at 1.0 s, before it was due" -- --seconds 1 --tap 10,10@2
@@ -57,10 +51,9 @@ rc=0
 ) >"$work/out" 2>&1 || rc=$?
 if [ "$rc" -eq 1 ] && grep -qF "screenshot: cannot write $work/cut.png" "$work/out" &&
     ! grep -q '^saved ' "$work/out" && [ ! -e "$work/cut.png" ]; then
-    echo "PASS: a screenshot cut short by a failed write exits 1"
+    pass "a screenshot cut short by a failed write exits 1"
 else
-    echo "FAIL: a screenshot cut short by a failed write exits $rc, picture left: $([ -e "$work/cut.png" ] && echo yes || echo no): $(grep -v '^\[info\]' "$work/out")"
-    failures=$((failures + 1))
+    fail "a screenshot cut short by a failed write exits $rc, picture left: $([ -e "$work/cut.png" ] && echo yes || echo no): $(grep -v '^\[info\]' "$work/out")"
 fi
 
 # The window, where a virtual display can be had.
@@ -71,20 +64,14 @@ if command -v xvfb-run >/dev/null; then
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s '-screen 0 540x960x24' "$bin" --seconds 1 --data-dir "$work/window" \
         >"$work/wout" 2>"$work/werr" || rc=$?
     if [ "$rc" -ne 0 ]; then
-        echo "FAIL: the window run exits $rc: $(cat "$work/wout" "$work/werr")"
-        failures=$((failures + 1))
+        fail "the window run exits $rc: $(cat "$work/wout" "$work/werr")"
     elif grep -q '^ALSA lib' "$work/werr"; then
-        echo "FAIL: the sound library's own lines reach the console: $(grep -c '^ALSA lib' "$work/werr") of them"
-        failures=$((failures + 1))
+        fail "the sound library's own lines reach the console: $(grep -c '^ALSA lib' "$work/werr") of them"
     else
-        echo "PASS: the window run's console: $(tr '\n' ' ' <"$work/werr")"
+        pass "the window run's console: $(tr '\n' ' ' <"$work/werr")"
     fi
 else
     echo "SKIP: no xvfb-run for the window run"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "FAIL: $failures check(s) failed"
-    exit 1
-fi
-echo "PASS: runs that fail say so"
+finish "PASS: runs that fail say so"

@@ -8,25 +8,16 @@ set -euo pipefail
 
 bin=${1:?usage: seeded_events.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-for tool in sqlite3 jq cmp; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed"; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset CORVANTIS_DATA_DIR CORVANTIS_TRACK_LIBRARY CORVANTIS_TRACK_CHANNEL CORVANTIS_TRACK_SERVER \
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3 jq cmp
+unset CORVANTIS_TRACK_LIBRARY CORVANTIS_TRACK_CHANNEL CORVANTIS_TRACK_SERVER \
       CORVANTIS_TRACK_SALT_ANDROID CORVANTIS_TRACK_SALT_IOS CORVANTIS_ANALYTICS_STATUS \
       CORVANTIS_ANALYTICS_DELAY CORVANTIS_EVENT_FILE_CAP
-export XDG_DATA_HOME="$work/xdg"
-
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A returning player with two units, made once and copied for each run.
 save="$work/save"
-"$bin" --headless --seconds 1 --data-dir "$save" --seed 11 >/dev/null 2>&1
-sqlite3 -batch "$save/prefs.sqlite" "
+first_run "$save" --seed 11
+sql "$save" "
     INSERT OR REPLACE INTO prefs(key, kind, value) VALUES
         ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('USERCONSENT', 0, 1),
         ('playerCoinsCorvantisProgress', 1, 50.0),
@@ -69,8 +60,4 @@ a="$work/run1-analytics-events.jsonl"
 events=$(jq -r 'select(.call == "logEvent") | .event' "$a" | wc -l)
 [ "$events" -gt 0 ] && pass "$events analytics events after the answer" || fail "no analytics events"
 
-if [ "$failures" -ne 0 ]; then
-    echo "FAIL: $failures check(s) failed"
-    exit 1
-fi
-echo "PASS: seeded runs write the same event files"
+finish "PASS: seeded runs write the same event files"

@@ -8,33 +8,24 @@ set -euo pipefail
 
 bin=${1:?usage: signal_stop.sh PATH/TO/corvantis}
 [ -x "$bin" ] || { echo "FAIL: no game executable at $bin"; exit 1; }
-command -v sqlite3 >/dev/null || { echo "FAIL: the sqlite3 command is needed to read the save"; exit 1; }
-
-work=$(mktemp -d)
-pid=""
-others=()
-cleanup() {
-    for p in "$pid" "${others[@]}"; do
-        [ -n "$p" ] || continue
-        kill -KILL "$p" 2>/dev/null || true
-        wait "$p" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset CORVANTIS_DATA_DIR
-export XDG_DATA_HOME="$work/xdg"
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup sqlite3
 data="$work/data"
+others=()
 
 "$bin" --headless --data-dir "$data" --seed 5 >"$work/out" 2>"$work/err" &
 pid=$!
+track "$pid"
 # Beside it: games to stop by SIGHUP and SIGUSR1, and one whose output's reader is gone at once.
 "$bin" --headless --data-dir "$work/hup" --seed 5 >"$work/hup.out" 2>&1 &
 others+=($!)
+track "$!"
 "$bin" --headless --data-dir "$work/usr1" --seed 5 >"$work/usr1.out" 2>&1 &
 others+=($!)
+track "$!"
 "$bin" --headless --data-dir "$work/pipe" --seed 5 > >(true) 2>&1 &
 others+=($!)
+track "$!"
 # The game runs on the real clock until its first periodic status line (10 s in), then is stopped.
 end=$((SECONDS + 120))
 until grep -q '^status: ' "$work/out" 2>/dev/null; do
@@ -47,20 +38,13 @@ if ! kill -0 "$pid" 2>/dev/null || ! grep -q '^status: ' "$work/out"; then
     wait "$pid" || rc=$?
     pid=""
     cat "$work/out" "$work/err"
-    echo "FAIL: the game ended by itself (exit $rc) or printed no status line before SIGTERM"
-    exit 1
+    abort "the game ended by itself (exit $rc) or printed no status line before SIGTERM"
 fi
 kill -TERM "$pid"
 rc=0
 wait "$pid" || rc=$?
 pid=""
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 [ "$rc" -eq 0 ] && pass "SIGTERM: exit 0" || fail "SIGTERM: exit $rc, expected 0"
 if grep -q '^status: .* s of game time, .* coins, level .*, .* of .* slots filled$' "$work/out"; then
     pass "final status: $(grep '^status: ' "$work/out" | tail -n 1)"
@@ -69,7 +53,7 @@ else
 fi
 # Run time follows the real clock: about 10 s, not the minutes a flat-out run would reach.
 ran=$(sed -n 's/^ran \([0-9.]*\) s of game time.*(stopped by signal)$/\1/p' "$work/out")
-if [ -n "$ran" ] && awk -v t="$ran" 'BEGIN { exit !(t >= 9 && t < 60) }'; then
+if [ -n "$ran" ] && between "$ran" 9 60; then
     pass "ran $ran s of game time on the real clock"
 else
     fail "run time '${ran}' is not that of a real-clock run stopped by signal: $(cat "$work/out")"
@@ -77,11 +61,11 @@ fi
 # saved DIR WHAT: the store in DIR is whole and holds the progress.
 saved() {
     local integrity keys
-    integrity=$(sqlite3 -batch -noheader "$1/prefs.sqlite" "PRAGMA integrity_check" 2>&1) || true
+    integrity=$(sql "$1" "PRAGMA integrity_check" 2>&1) || true
     [ "$integrity" = "ok" ] && pass "$2: the store passes its integrity check" \
         || fail "$2: integrity check of the store: $integrity"
     # The tutorial brings no crates by itself, so the saved progress is the first-run record.
-    keys=$(sqlite3 -batch -noheader "$1/prefs.sqlite" \
+    keys=$(sql "$1" \
         "SELECT count(*) FROM prefs WHERE key IN ('playerCoinsCorvantisProgress', 'maxGridSlotsCorvantisProgress')" 2>&1) || true
     [ "$keys" = "2" ] && pass "$2: the store holds the saved progress" || fail "$2: saved progress keys: $keys of 2"
 }
@@ -110,11 +94,6 @@ for name in hup usr1 pipe; do
     fi
     saved "$work/$name" "$name"
 done
-others=()
 
-if [ "$failures" -ne 0 ]; then
-    cat "$work/err"
-    echo "FAIL: $failures check(s) failed"
-    exit 1
-fi
-echo "PASS: headless run stopped by signal"
+[ "$failures" -eq 0 ] || cat "$work/err"
+finish "PASS: headless run stopped by signal"
