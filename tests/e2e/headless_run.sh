@@ -153,9 +153,4 @@ else
     fail "reopening the killed game's save: exit $rc, set aside: '${aside:-none}', coins $coins2 -> '$coins3'"
 fi
 
-if [ "$failures" -eq 0 ]; then
-    echo "PASS: headless end-to-end run"
-else
-    echo "FAIL: $failures check(s) failed"
-    exit 1
-fi
+finish "PASS: headless end-to-end run"

@@ -36,12 +36,18 @@ sql "$save" "
         ('TUT_1_COMPLETE', 0, 1), ('TUT_2_COMPLETE', 0, 1), ('USERCONSENT', 0, 1),
         ('slotTypeSlot_00', 0, 1), ('slotUnitIDSlot_00', 0, 0);
     UPDATE prefs SET value = '$away' WHERE key = 'currentTime2X';"
+box() { png "$shots/$1" mean "$2" "$3" "$4" "$5"; }
+# A dialog's light body in the middle of the screen, and the promotion's video strip along the
+# bottom edge: its dark screen at the left and its panel dimmed by the dialog's shade.
+dialog_over_strip() {
+    near "$(box "$1" 120 390 40 10)" "252 245 230" 12 && near "$(box "$1" 30 815 20 60)" "17 19 24" 12 &&
+        near "$(box "$1" 200 800 290 8)" "100 98 92" 20
+}
 cp -a "$save" "$work/returning_shot"
 # The video is placed once the reply and the file are in, about two seconds in.
 if play welcome_shot "$work/returning_shot" --screenshot "$shots/promo_welcome_back.png" --at 4; then
-    [ -s "$shots/promo_welcome_back.png" ] &&
-        pass "the welcome back over the promotion ($shots/promo_welcome_back.png)" ||
-        fail "no $shots/promo_welcome_back.png"
+    shot_check "$shots/promo_welcome_back.png" "the welcome back over the promotion" \
+        dialog_over_strip promo_welcome_back.png
 fi
 if play welcome "$save" --press Panel_WelcomeBack/Window/Button_Cancel@4 --seconds 6; then
     played welcome && pass "the promotion's video played" || fail "the video did not play"
@@ -66,9 +72,8 @@ if play first "$work/first" \
     --press Panel_Tut1_OpenCrate2/TempGridSlot@4.5 \
     --drag "$slot1:$slot0@5.5" \
     --screenshot "$shots/promo_new_unit.png" --at 6.3; then
-    [ -s "$shots/promo_new_unit.png" ] &&
-        pass "the new-unit pop-up over the promotion ($shots/promo_new_unit.png)" ||
-        fail "no $shots/promo_new_unit.png"
+    shot_check "$shots/promo_new_unit.png" "the new-unit pop-up over the promotion" \
+        dialog_over_strip promo_new_unit.png
 fi
 rm -rf "$work/first"
 if play first "$work/first" \

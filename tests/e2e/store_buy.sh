@@ -37,9 +37,5 @@ check "the unit's crate is on the board" is '.filledSlots == 2'
 check "the price is paid (200 - 120 and a little play: $coins)" between "$coins" 80 85
 check "the stored price rose to 138.13 ($price)" between "$price" 138.13 138.14
 
-if [ "$failures" -ne 0 ]; then
-    cat "$work/status.json"
-    echo "FAIL: $failures check(s) failed"
-    exit 1
-fi
-echo "PASS: store purchase"
+[ "$failures" -eq 0 ] || cat "$work/status.json"
+finish "PASS: store purchase"
