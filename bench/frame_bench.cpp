@@ -183,7 +183,7 @@ int writeSave(const std::filesystem::path& dir) {
     engine::World world;
     if (!world.prefs().open(dir / "prefs.sqlite")) return 1;
     saveFullBoard(loadBoardContent());
-    if (!world.prefs().save()) return 1;
+    if (!world.prefs().flush()) return 1;
     std::printf("wrote the full-board save to %s\n", (dir / "prefs.sqlite").c_str());
     return 0;
 }

@@ -229,7 +229,7 @@ void BM_PrefsSave(benchmark::State& state) {
     for (auto _ : state) {
         const int value = ++round * kKeys;
         for (int i = 0; i < kKeys; ++i) p.setInt(k[i], value + i);
-        if (!p.save()) state.SkipWithError("save failed");
+        if (!p.flush()) state.SkipWithError("save failed");  // the whole write, as the reference
     }
 }
 
@@ -246,6 +246,7 @@ void BM_PrefsSaveFrame(benchmark::State& state) {
     p.save();
     int round = 0;
     for (auto _ : state) {
+        p.wait();  // saves come seconds apart: the writer is idle when the frame saves
         const int value = ++round * kKeys;
         for (int i = 0; i < kDirty; ++i) p.setInt(k[(round * 37 + i) % kKeys], value + i);
         const auto start = std::chrono::steady_clock::now();

@@ -212,7 +212,7 @@ services::ProcessingResult TKInAppPurchaseManager::ProcessPurchase(
         prefs.setInt(granted, 1);
     }
     // The grant is on disk before the store forgets the payment.
-    if (!prefs.save()) return services::ProcessingResult::Pending;
+    if (!prefs.flush()) return services::ProcessingResult::Pending;
     return services::ProcessingResult::Complete;
 }
 

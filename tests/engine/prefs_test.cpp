@@ -241,12 +241,13 @@ TEST_F(PrefsTest, HasDeleteAndDeleteAll) {
 
 TEST_F(PrefsTest, WritingTheSameValueIsNoChange) {
     Prefs p;
+    ASSERT_TRUE(p.open(file));
     EXPECT_FALSE(p.dirty());
     p.setInt("i", 1);
     p.setFloat("f", 0.0f);
     p.setString("s", "x");
     EXPECT_TRUE(p.dirty());
-    EXPECT_TRUE(p.save());  // no file: nothing to write, nothing pending
+    EXPECT_TRUE(p.save());
     EXPECT_FALSE(p.dirty());
     p.setInt("i", 1);
     p.setFloat("f", 0.0f);
@@ -257,6 +258,25 @@ TEST_F(PrefsTest, WritingTheSameValueIsNoChange) {
     p.save();
     p.setString("i", "1");  // same text, other type
     EXPECT_TRUE(p.dirty());
+}
+
+// Without a file nothing can be on a disk: saves say so and the changes stay, marked.
+TEST_F(PrefsTest, AStoreWithoutAFileNeverReportsAChangeDurable) {
+    Prefs p;
+    std::vector<std::function<void()>> posted;
+    p.setPoster([&](std::function<void()> work) { posted.push_back(std::move(work)); });
+    p.setInt("granted.tx1", 1);
+    EXPECT_FALSE(p.save());
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(p.getInt("granted.tx1"), 1);
+    std::optional<bool> answer;
+    p.whenDurable([&](bool durable) { answer = durable; });
+    EXPECT_FALSE(answer) << "answered before returning";
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(errorCount(), 0u) << "a store without a file is not an error each time it saves";
 }
 
 // ---- the file ------------------------------------------------------------------------------
@@ -305,7 +325,7 @@ TEST_F(PrefsTest, FileFollowsTheDocumentedSchema) {
         p.setInt("i", 7);
         p.setFloat("f", 0.5f);
         p.setString("s", "hi");
-        ASSERT_TRUE(p.save());
+        ASSERT_TRUE(p.flush());
         Db db(file);
         EXPECT_EQ(db.one("PRAGMA journal_mode"), "wal");
         EXPECT_EQ(db.rows("SELECT key, kind, typeof(value), value FROM prefs ORDER BY key"),
@@ -327,7 +347,7 @@ TEST_F(PrefsTest, RealsKeepDoublePrecisionUnderTheRealKind) {
         Prefs p;
         ASSERT_TRUE(p.open(file));
         p.setFloat("old", 0.1f);
-        ASSERT_TRUE(p.save());
+        ASSERT_TRUE(p.flush());
         Db(file).exec("INSERT INTO prefs VALUES('huge', 1, 1e300), ('negHuge', 1, -1e300)");
     }
     Prefs p;
@@ -342,7 +362,7 @@ TEST_F(PrefsTest, RealsKeepDoublePrecisionUnderTheRealKind) {
     EXPECT_FALSE(p.dirty());
     p.setDouble("coins", 1e15 + 0.125);
     p.setDouble("old", 1e15 + 1);
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
     EXPECT_EQ(Db(file).rows("SELECT key, kind, typeof(value) FROM prefs WHERE key IN ('coins', "
                             "'old') ORDER BY key"),
               (std::vector<std::string>{"coins|1|real", "old|1|real"}));
@@ -407,7 +427,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     ASSERT_TRUE(p.open(file));
     for (int i = 0; i < 20; ++i) p.setInt("k" + std::to_string(i), i);
     p.setString("name", "Ada");
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
 
     // Log every write to the table from now on.
     Db db(file);
@@ -420,7 +440,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
         "CREATE TRIGGER wd AFTER DELETE ON prefs BEGIN INSERT INTO writes VALUES('delete', "
         "old.key); END;");
 
-    EXPECT_TRUE(p.save());  // nothing changed: nothing written
+    EXPECT_TRUE(p.flush());  // nothing changed: nothing written
     EXPECT_EQ(db.one("SELECT count(*) FROM writes"), "0");
 
     p.setInt("k1", 100);
@@ -430,7 +450,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     p.setFloat("k3", 3.0f);  // same number, other type: a write
     p.setString("fresh", "new");
     p.deleteKey("k4");
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
     std::vector<std::string> writes =
         db.rows("SELECT op || ' ' || key FROM writes ORDER BY op, key");
     EXPECT_EQ(writes,
@@ -439,7 +459,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     EXPECT_EQ(db.one("SELECT kind || ' ' || value FROM prefs WHERE key = 'k3'"), "1 3.0");
 
     db.exec("DELETE FROM writes");
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
     EXPECT_EQ(db.one("SELECT count(*) FROM writes"), "0");
     EXPECT_EQ(errorCount(), 0u);
 }
@@ -449,29 +469,38 @@ TEST_F(PrefsTest, FailedSaveLogsAndKeepsChangesForRetry) {
     ASSERT_TRUE(p.open(file));
     p.setInt("a", 1);
     p.setInt("gone", 1);
-    ASSERT_TRUE(p.save());
+    p.setInt("wiped", 1);
+    ASSERT_TRUE(p.flush());
 
     Db other(file);
     other.exec("BEGIN IMMEDIATE");  // another writer holds the lock
     p.setInt("a", 2);
     p.setString("b", "bee");
     p.deleteKey("gone");
-    EXPECT_FALSE(p.save());
+    EXPECT_FALSE(p.flush());
     EXPECT_TRUE(p.dirty());
     EXPECT_EQ(errorCount(), 1u);
     EXPECT_TRUE(Console::saw(LogLevel::Error, file.string()));
+    // A second failing save goes with the first; the later word on a key wins.
+    p.setString("b", "bea");
+    p.setInt("c", 3);
+    EXPECT_FALSE(p.save()) << "the last write failed";
+    EXPECT_FALSE(p.wait());
+    EXPECT_EQ(errorCount(), 2u);
     // tick does not hammer a failing file: the next try is an interval later
     p.autosaveInterval = 1.0;
     p.tick(0.5);
-    EXPECT_EQ(errorCount(), 1u);
+    p.wait();
+    EXPECT_EQ(errorCount(), 2u);
     other.exec("ROLLBACK");
 
     EXPECT_EQ(other.one("SELECT value FROM prefs WHERE key = 'a'"), "1");
     p.tick(0.6);  // the retry
+    EXPECT_TRUE(p.wait());
     EXPECT_FALSE(p.dirty());
-    EXPECT_EQ(errorCount(), 1u);
+    EXPECT_EQ(errorCount(), 2u);
     EXPECT_EQ(other.rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
-              (std::vector<std::string>{"a=2", "b=bee"}));
+              (std::vector<std::string>{"a=2", "b=bea", "c=3", "wiped=1"}));
 }
 
 TEST_F(PrefsTest, TickAutosavesWhileDirty) {
@@ -489,6 +518,7 @@ TEST_F(PrefsTest, TickAutosavesWhileDirty) {
     EXPECT_EQ(stored(), "<none>");
     p.tick(0.25);
     EXPECT_FALSE(p.dirty());
+    p.wait();
     EXPECT_EQ(stored(), "1");
 
     // Time spent clean does not count towards the next autosave.
@@ -498,6 +528,7 @@ TEST_F(PrefsTest, TickAutosavesWhileDirty) {
     EXPECT_TRUE(p.dirty());
     p.tick(0.6);
     EXPECT_FALSE(p.dirty());
+    p.wait();
     EXPECT_EQ(stored(), "2");
 
     // An explicit save restarts the interval.
@@ -509,6 +540,7 @@ TEST_F(PrefsTest, TickAutosavesWhileDirty) {
     EXPECT_TRUE(p.dirty());
     p.tick(0.5);
     EXPECT_FALSE(p.dirty());
+    p.wait();
     EXPECT_EQ(stored(), "4");
 
     // Nonsense deltas are ignored rather than breaking the timer.
@@ -657,7 +689,7 @@ TEST_F(PrefsTest, DatabaseOfAnotherShapeIsMovedAside) {
     ASSERT_EQ(aside.size(), 1u);
     onlyErrorNaming({file.string(), aside[0].string()});
     p.setInt("a", 2);
-    EXPECT_TRUE(p.save());
+    EXPECT_TRUE(p.flush());
 }
 
 TEST_F(PrefsTest, UnusableFolderLeavesAWorkingMemoryStore) {
@@ -669,7 +701,9 @@ TEST_F(PrefsTest, UnusableFolderLeavesAWorkingMemoryStore) {
     onlyErrorNaming({bad.string()});
     p.setInt("a", 1);
     EXPECT_EQ(p.getInt("a"), 1);
-    EXPECT_TRUE(p.save());
+    EXPECT_FALSE(p.save());
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(p.getInt("a"), 1);
     EXPECT_EQ(readFile(dir / "blocker"), "a file where a folder should be");
 
     // A folder at the file's path is not renamed aside either.
@@ -743,6 +777,14 @@ TEST_F(PrefsTest, HealthyFilesAreReadAndOnlyBrokenOnesSetAside) {
          "in use by another game", ""},
         {"not a database", [](const fs::path& f) { writeFile(f, garbage(4096, 5)); }, rw, dirRw,
          false, true, false, true, "moved it aside", ""},
+        {"a schema format SQLite does not know",
+         [](const fs::path& f) {
+             writeProgress(f, "DELETE");
+             std::string bytes = readFile(f);
+             bytes[47] = 9;  // the low byte of the big-endian schema format number
+             writeFile(f, bytes);
+         },
+         rw, dirRw, false, true, false, true, "moved it aside", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -776,7 +818,7 @@ TEST_F(PrefsTest, HealthyFilesAreReadAndOnlyBrokenOnesSetAside) {
             }
             // Play goes on, in memory when the file cannot take it.
             p.setInt("playerLevelValueX", 8);
-            EXPECT_TRUE(p.save());
+            EXPECT_EQ(p.flush(), c.saves);
             EXPECT_EQ(p.getInt("playerLevelValueX"), 8);
         };
         EXPECT_TRUE(passesAsPlayer(checks)) << "see the failures above, from the player's process";
@@ -845,7 +887,7 @@ TEST_F(PrefsTest, TheMainFileAloneHoldsTheLastSave) {
         SCOPED_TRACE(round);
         for (int k = 0; k < 50; ++k) p.setInt("k" + std::to_string(k), round * 100 + k);
         p.setString("blob", std::string(5000, static_cast<char>('a' + round)));
-        ASSERT_TRUE(p.save());
+        ASSERT_TRUE(p.flush());
         // What a player copying the one file gets while the game runs.
         const fs::path copy = dir / ("copy" + std::to_string(round) + ".sqlite");
         fs::copy_file(file, copy);
@@ -874,7 +916,7 @@ TEST_F(PrefsTest, TheMainFileAloneHoldsTheLastSave) {
             p.deleteKey("sometimes");
         else
             p.setFloat("sometimes", static_cast<float>(n));
-        if (!p.save()) _exit(3);
+        if (!p.flush()) _exit(3);
         if (write(out, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(4);
     }
     _exit(0);
