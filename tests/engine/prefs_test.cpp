@@ -16,7 +16,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "engine/world.h"
 
 namespace fs = std::filesystem;
 using engine::Console;
@@ -484,6 +487,7 @@ TEST_F(PrefsTest, FailedSaveLogsAndKeepsChangesForRetry) {
     // A second failing save goes with the first; the later word on a key wins.
     p.setString("b", "bea");
     p.setInt("c", 3);
+    p.deleteKey("wiped");
     EXPECT_FALSE(p.save()) << "the last write failed";
     EXPECT_FALSE(p.wait());
     EXPECT_EQ(errorCount(), 2u);
@@ -500,7 +504,24 @@ TEST_F(PrefsTest, FailedSaveLogsAndKeepsChangesForRetry) {
     EXPECT_FALSE(p.dirty());
     EXPECT_EQ(errorCount(), 2u);
     EXPECT_EQ(other.rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
-              (std::vector<std::string>{"a=2", "b=bea", "c=3", "wiped=1"}));
+              (std::vector<std::string>{"a=2", "b=bea", "c=3"}));
+
+    // A wipe among the failed saves drops what came before it, and only that.
+    other.exec("BEGIN IMMEDIATE");
+    p.setInt("a", 5);
+    EXPECT_TRUE(p.save());
+    p.wait();
+    p.deleteAll();
+    p.setInt("d", 4);
+    p.save();
+    p.wait();
+    p.setInt("e", 5);
+    p.save();
+    p.wait();
+    other.exec("ROLLBACK");
+    EXPECT_TRUE(p.flush());
+    EXPECT_EQ(other.rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"d=4", "e=5"}));
 }
 
 TEST_F(PrefsTest, TickAutosavesWhileDirty) {
@@ -863,6 +884,56 @@ TEST_F(PrefsTest, UnknownKindsReadByTheirStoredType) {
     EXPECT_EQ(errorCount(), 0u);
 }
 
+// Coins saved as an integer once read 0, and the next save wrote over the balance.
+TEST_F(PrefsTest, NumberRowsReadTheNumberTheyHoldWhateverItsStoredType) {
+    {
+        Prefs p;
+        ASSERT_TRUE(p.open(file));
+    }
+    struct Row {
+        const char* key;
+        const char* kindAndValue;
+        bool readsAsInt;
+        double value;
+        bool warns;
+    };
+    const Row rows[] = {
+        {"coinsInteger", "1, 5000", false, 5000, false},
+        {"coinsIntKind", "0, 5000", true, 5000, false},
+        {"coinsText", "1, '1234.5'", false, 1234.5, false},
+        {"coinsWord", "1, 'lots'", false, 0, true},
+        {"coinsBlob", "1, x'00ff'", false, 0, true},
+        {"coinsNull", "1, NULL", false, 0, true},
+        {"levelReal", "0, 7.0", true, 7, false},
+        {"levelText", "0, '12'", true, 12, false},
+        {"levelHalf", "0, 2.5", false, 2.5, true},
+        {"levelWide", "0, 10000000000", false, 1e10, true},
+        {"levelBlob", "0, x'01'", true, 0, true},
+    };
+    {
+        Db db(file);
+        for (const Row& r : rows)
+            db.exec(std::string("INSERT INTO prefs VALUES('") + r.key + "', " + r.kindAndValue +
+                    ")");
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        Console::clearCaptured();
+        Prefs p;
+        ASSERT_TRUE(p.open(file));
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.key);
+            EXPECT_TRUE(p.hasKey(r.key));
+            EXPECT_EQ(p.getDouble(r.key, -1), r.value);
+            EXPECT_EQ(p.getInt(r.key, -1), r.readsAsInt ? static_cast<int>(r.value) : -1);
+            EXPECT_EQ(Console::saw(LogLevel::Warning, std::string("\"") + r.key + "\""), r.warns);
+        }
+        EXPECT_EQ(errorCount(), 0u);
+        // A save of other keys leaves the rows as they are, read again the same way.
+        p.setInt("other", 1);
+        ASSERT_TRUE(p.flush());
+    }
+}
+
 TEST_F(PrefsTest, TheFolderLockLastsAsLongAsTheStore) {
     std::optional<Prefs> first;
     ASSERT_TRUE(first.emplace().open(file));
@@ -982,6 +1053,159 @@ TEST_F(PrefsTest, KilledDuringSavesKeepsTheLastCommittedSave) {
         EXPECT_EQ(errorCount(), 0u);
         lastSeen = counter;
     }
+}
+
+// ---- the writer thread --------------------------------------------------------------------
+
+class PrefsWriter : public PrefsTest {
+  protected:
+    // A poster as the world's: any thread may post, the test's thread runs what was posted.
+    Prefs::Poster poster() {
+        return [this](std::function<void()> work) {
+            std::lock_guard lock(postedMutex);
+            posted.push_back(std::move(work));
+        };
+    }
+    size_t runPosted() {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(postedMutex);
+            batch.swap(posted);
+        }
+        for (auto& work : batch) work();
+        return batch.size();
+    }
+    std::mutex postedMutex;
+    std::vector<std::function<void()>> posted;
+};
+
+// Saves queue faster than the writer commits; what reaches the file is the store's last word,
+// through wipes and deletions in batches written together.
+TEST_F(PrefsWriter, BatchesQueuedBehindTheWriterLeaveTheFileAsTheStore) {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int step = 0; step < 4000; ++step) {
+        const std::string key = "k" + std::to_string(pick(40));
+        switch (pick(20)) {
+            case 0:
+                p.deleteKey(key);
+                break;
+            case 1:
+                if (pick(10) == 0) p.deleteAll();
+                break;
+            case 2:
+            case 3:
+                p.setString(key, std::string(static_cast<size_t>(pick(300)), 'a' + pick(26)));
+                break;
+            case 4:
+                p.setDouble(key, pick(1000) / 8.0);
+                break;
+            case 5:
+            case 6:
+                ASSERT_TRUE(p.save());
+                break;
+            default:
+                p.setInt(key, pick(1000));
+                break;
+        }
+    }
+    ASSERT_TRUE(p.flush());
+    std::set<std::string> expected;
+    for (int k = 0; k < 40; ++k) {
+        const std::string key = "k" + std::to_string(k);
+        if (!p.hasKey(key)) continue;
+        std::string v = p.getString(key, "\x01");
+        if (v == "\x01") v = std::to_string(p.getInt(key, -1));
+        if (v == "-1") v = std::to_string(p.getDouble(key));
+        expected.insert(key + "=" + v);
+    }
+    std::set<std::string> got;
+    for (const auto& row : Db(file).rows(
+             "SELECT key, kind, CASE kind WHEN 1 THEN printf('%f', value) ELSE value END FROM "
+             "prefs")) {
+        const auto bar = row.find('|'), bar2 = row.find('|', bar + 1);
+        got.insert(row.substr(0, bar) + "=" + row.substr(bar2 + 1));
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(errorCount(), 0u);
+}
+
+// A grant is answered on the thread that runs the posted work, and only once it is on disk.
+TEST_F(PrefsWriter, WhenDurableAnswersThroughThePosterOnceTheWriterHasWritten) {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    p.setPoster(poster());
+    Db other(file);
+    std::vector<bool> answers;
+
+    other.exec("BEGIN IMMEDIATE");  // the file cannot take a write
+    p.setInt("granted.tx1", 1);
+    // A save that wrote here would fail at once; it returns as handed over instead.
+    EXPECT_TRUE(p.save());
+    p.whenDurable([&](bool durable) { answers.push_back(durable); });
+    EXPECT_EQ(runPosted(), 0u) << "answered before the write was tried";
+    EXPECT_FALSE(p.wait());
+    EXPECT_EQ(runPosted(), 1u);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(errorCount(), 1u);
+    other.exec("ROLLBACK");
+
+    // The next one carries the failed grant along, and the file holds it when the answer runs.
+    std::string onDisk;
+    p.whenDurable([&](bool durable) {
+        answers.push_back(durable);
+        onDisk = other.one("SELECT value FROM prefs WHERE key = 'granted.tx1'");
+    });
+    EXPECT_TRUE(p.wait());
+    EXPECT_EQ(runPosted(), 1u);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(onDisk, "1");
+    // With nothing new to write the answer comes all the same.
+    p.whenDurable([&](bool durable) { answers.push_back(durable); });
+    p.wait();
+    EXPECT_EQ(runPosted(), 1u);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(p.dirty());
+}
+
+// Quitting and pausing leave the last change in the file; answers pending when the world goes
+// are dropped, not posted into a world that is gone.
+TEST_F(PrefsWriter, TheWorldWaitsForTheLastWriteAndAnswersInAFrame) {
+    {
+        engine::World world;
+        Prefs& p = world.prefs();
+        ASSERT_TRUE(p.open(file));
+        Db db(file);
+        auto stored = [&] { return db.one("SELECT value FROM prefs WHERE key = 'x'"); };
+        p.setInt("x", 1);
+        world.pause(true);
+        EXPECT_EQ(stored(), "1");
+        world.pause(false);
+
+        std::optional<bool> answer;
+        p.setInt("x", 2);
+        p.whenDurable([&](bool durable) { answer = durable; });
+        p.wait();
+        EXPECT_FALSE(answer) << "answers run in a frame, not on the writer";
+        world.step(1.0f / 60);
+        EXPECT_EQ(answer, true);
+
+        p.setInt("x", 3);
+        world.quit();
+        EXPECT_EQ(stored(), "3");
+        EXPECT_FALSE(p.dirty());
+
+        for (int i = 0; i < 20; ++i) {
+            p.setInt("x", 10 + i);
+            p.whenDurable([](bool) { ADD_FAILURE() << "ran after the world went"; });
+        }
+    }
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    EXPECT_EQ(p.getInt("x"), 29);
+    EXPECT_EQ(errorCount(), 0u);
 }
 
 }  // namespace
