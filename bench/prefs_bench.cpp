@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,8 +234,16 @@ void BM_PrefsSave(benchmark::State& state) {
     }
 }
 
+// The thread's own CPU time: what the save cost it, without the time it was not running.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Only the call the frame makes is timed; the writes before it are not.
 double g_worstFrameSave = 0;
+std::vector<double> g_frameSaveCpu;  // every save's, to show how rare the slow ones are
 void BM_PrefsSaveFrame(benchmark::State& state) {
     const auto& k = keys();
     constexpr int kDirty = 300;
@@ -249,10 +258,12 @@ void BM_PrefsSaveFrame(benchmark::State& state) {
         p.wait();  // saves come seconds apart: the writer is idle when the frame saves
         const int value = ++round * kKeys;
         for (int i = 0; i < kDirty; ++i) p.setInt(k[(round * 37 + i) % kKeys], value + i);
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool ok = p.save();
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        g_frameSaveCpu.push_back(threadSeconds() - cpuStart);
         if (!ok) state.SkipWithError("save failed");
         state.SetIterationTime(s);
         g_worstFrameSave = std::max(g_worstFrameSave, s);
@@ -356,8 +367,18 @@ int main(int argc, char** argv) {
             p.label, r, ratios->low, ratios->high, us ? o / 1000 : o, unit, us ? b / 1000 : b, unit,
             p.target, r <= p.target ? "" : ", MISSED");
     }
-    std::printf("save() of 300 changed keys on the game thread: median %.1f us, worst %.1f us\n",
-                collector.median("BM_PrefsSaveFrame/manual_time") / 1000, g_worstFrameSave * 1e6);
+    std::sort(g_frameSaveCpu.begin(), g_frameSaveCpu.end());
+    auto cpuAt = [](double q) {
+        return g_frameSaveCpu.empty() ? 0.0
+                                      : g_frameSaveCpu[static_cast<size_t>(
+                                            q * static_cast<double>(g_frameSaveCpu.size() - 1))] *
+                                            1e6;
+    };
+    std::printf(
+        "save() of 300 changed keys on the game thread: median %.1f us, worst %.1f us; on the "
+        "thread's CPU clock over %zu saves: p99 %.1f us, p99.9 %.1f us, worst %.1f us\n",
+        collector.median("BM_PrefsSaveFrame/manual_time") / 1000, g_worstFrameSave * 1e6,
+        g_frameSaveCpu.size(), cpuAt(0.99), cpuAt(0.999), cpuAt(1.0));
     std::printf("allocations per getInt: %.3f\n", allocationsPerGet(false));
     std::printf("allocations per getString (short value, fits the string's own buffer): %.3f\n",
                 allocationsPerGet(true));

@@ -28,10 +28,13 @@
 // only its queue, its counts of batches tried and written, the whenDurable answers waiting and
 // the error lines it reports, all under its mutex; the game thread logs those lines, since the
 // log is not for other threads. Answers go out through the poster, called under that mutex, so
-// setPoster() knows no call of the old poster is still running once it returns.
+// setPoster() knows no call of the old poster is still running once it returns. A save does not
+// wake the writer (a system call, dearer than the copy): a writer that wrote in the last seconds
+// looks at its queue a few times a second, and only one that fell asleep is woken.
 //
-// open() refuses nothing it can recover from: a file that is not a database, fails PRAGMA
-// integrity_check or whose prefs table has other columns is renamed aside to
+// open() refuses nothing it can recover from: a file that is not a database, whose header names
+// a schema format SQLite does not know, fails PRAGMA integrity_check or whose prefs table has
+// other columns is renamed aside to
 // "<name>.corrupt-<unix seconds>" (then "-1", "-2", ... when taken; never overwriting a file),
 // with its -wal, -shm and -journal siblings renamed alongside, one Console::error line names
 // both paths, and the store starts empty on a fresh file at the original path. A file that
@@ -56,6 +59,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -523,30 +527,40 @@ class PrefsWriter {
         spare_.pop_back();
         return b;
     }
-    // Queues a batch (empty: write again what failed); returns its number.
-    std::uint64_t hand(PrefsBatch b) {
+    // Queues a batch (empty: write again what failed); returns its number. Waking a sleeping
+    // thread is a system call that costs a frame more than the copy did, so while saves keep
+    // coming the writer looks at the queue on its own every kPoll, and only a writer that fell
+    // asleep, or `wake`, is woken.
+    std::uint64_t hand(PrefsBatch b, bool wake = false) {
         std::uint64_t n;
+        bool asleep;
         {
             std::lock_guard lock(m_);
             n = b.number = ++numbered_;
             queued_.push_back(std::move(b));
+            asleep = asleep_;
         }
-        wake_.notify_one();
+        if (wake || asleep) wake_.notify_one();
         return n;
     }
     // Until batch `n` was tried; true when it and all before it are on disk.
     bool wait(std::uint64_t n) {
+        wake_.notify_one();  // no poll's delay for one who waits
         std::unique_lock lock(m_);
         done_.wait(lock, [&] { return tried_ >= n; });
         return written_ >= n;
     }
     // Posts `done` with whether batch `n` reached the disk, once it was tried.
     void whenWritten(std::uint64_t n, std::function<void(bool)> done) {
-        std::lock_guard lock(m_);
-        if (tried_ >= n)
-            answer(std::move(done), written_ >= n);
-        else
+        {
+            std::lock_guard lock(m_);
+            if (tried_ >= n) {
+                answer(std::move(done), written_ >= n);
+                return;
+            }
             waiting_.push_back({n, std::move(done)});
+        }
+        wake_.notify_one();
     }
     void setPoster(Prefs::Poster poster) {
         std::lock_guard lock(m_);
@@ -570,13 +584,27 @@ class PrefsWriter {
         if (poster_) poster_([done = std::move(done), durable] { done(durable); });
     }
 
+    // How often a writer that wrote lately looks for more, and for how long after its last write.
+    static constexpr std::chrono::milliseconds kPoll{200};
+    static constexpr std::chrono::seconds kStayAwake{10};
+
     void run() {
         std::vector<PrefsBatch> batches;
+        auto lastWrite = std::chrono::steady_clock::now();
         for (;;) {
             std::uint64_t last;
             {
                 std::unique_lock lock(m_);
-                wake_.wait(lock, [&] { return stop_ || !queued_.empty(); });
+                auto ready = [&] { return stop_ || !queued_.empty(); };
+                while (!ready()) {
+                    if (std::chrono::steady_clock::now() - lastWrite < kStayAwake) {
+                        wake_.wait_for(lock, kPoll, ready);
+                    } else {
+                        asleep_ = true;
+                        wake_.wait(lock, ready);
+                        asleep_ = false;
+                    }
+                }
                 if (queued_.empty()) return;  // stopping, and nothing left
                 for (PrefsBatch& b : queued_) batches.push_back(std::move(b));
                 queued_.clear();
@@ -584,6 +612,7 @@ class PrefsWriter {
             }
             std::string error;
             const bool ok = write(batches, error);
+            lastWrite = std::chrono::steady_clock::now();
             if (!ok && batches.size() > 1) merge(batches);
             std::lock_guard lock(m_);
             tried_ = last;
@@ -687,6 +716,7 @@ class PrefsWriter {
     std::vector<std::string> reports_;
     std::atomic<bool> failed_{false};
     bool stop_ = false;
+    bool asleep_ = false;  // waiting without a timeout: a hand must wake it
     Prefs::Poster poster_;
     std::thread thread_;  // last: it starts once the rest is made
 };

@@ -106,6 +106,7 @@ class Prefs {
     // when the changes cannot reach a disk: the store has no file (saves off: the changes stay in
     // memory and stay marked), or the writer's last write failed (what failed is kept and goes
     // again with this save). True says nothing is on disk yet: wait() or whenDurable() say that.
+    // The writer takes an autosave within a fraction of a second, without being woken for it.
     bool save();
     // Waits until the writer has tried everything handed to it; true when all of it is on disk.
     // False with no file or after a failed write (the writer's error is logged by then).

@@ -1132,6 +1132,23 @@ TEST_F(PrefsWriter, BatchesQueuedBehindTheWriterLeaveTheFileAsTheStore) {
     EXPECT_EQ(errorCount(), 0u);
 }
 
+// An autosave wakes no one: the writer must find it by itself, or a kill loses more than the
+// seconds between saves.
+TEST_F(PrefsWriter, ASaveNobodyWaitsForReachesTheFile) {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    Db db(file);
+    for (int n = 1; n <= 3; ++n) {
+        p.setInt("x", n);
+        ASSERT_TRUE(p.save());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (db.one("SELECT value FROM prefs WHERE key = 'x'") != std::to_string(n) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(db.one("SELECT value FROM prefs WHERE key = 'x'"), std::to_string(n));
+    }
+}
+
 // A grant is answered on the thread that runs the posted work, and only once it is on disk.
 TEST_F(PrefsWriter, WhenDurableAnswersThroughThePosterOnceTheWriterHasWritten) {
     Prefs p;
