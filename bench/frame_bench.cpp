@@ -226,7 +226,7 @@ int writeSave(const std::filesystem::path& dir) {
     if (!world.prefs().open(dir / "prefs.sqlite")) return 1;
     world.makeCurrent();
     fixtures::saveFullBoard(loadBoardContent());
-    if (!world.prefs().save()) return 1;
+    if (!world.prefs().flush()) return 1;
     std::printf("wrote the full-board save to %s\n", (dir / "prefs.sqlite").c_str());
     return 0;
 }

@@ -7,15 +7,20 @@
 //     transaction that upserts the same 1,000 rows through one prepared statement into an
 //     equivalent table, with the same pragmas and the same checkpoint after it (target: within
 //     1.1x). The prefs side also pays for its 1,000 setInt calls.
+//   - the frame that saves: the game thread's cost of save() with 300 changed keys (about a
+//     paying board's three seconds of writes) against a real file; no target beside the frame
+//     budget, printed with its median and worst.
 // The main runs each pair alternately over several rounds, then prints one "ratio A/B: x" line
 // per pair (the median of the rounds' ratios) and how many allocations a get makes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -225,7 +230,43 @@ void BM_PrefsSave(benchmark::State& state) {
     for (auto _ : state) {
         const int value = ++round * kKeys;
         for (int i = 0; i < kKeys; ++i) p.setInt(k[i], value + i);
-        if (!p.save()) state.SkipWithError("save failed");
+        if (!p.flush()) state.SkipWithError("save failed");  // the whole write, as the reference
+    }
+}
+
+// The thread's own CPU time: what the save cost it, without the time it was not running.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Only the call the frame makes is timed; the writes before it are not.
+double g_worstFrameSave = 0;
+std::vector<double> g_frameSaveCpu;  // every save's, to show how rare the slow ones are
+void BM_PrefsSaveFrame(benchmark::State& state) {
+    const auto& k = keys();
+    constexpr int kDirty = 300;
+    const fs::path file = benchDir() / "frame.db";
+    fs::remove(file);
+    engine::Prefs p;
+    if (!p.open(file)) state.SkipWithError("open failed");
+    for (int i = 0; i < kKeys; ++i) p.setInt(k[i], i);
+    p.save();
+    int round = 0;
+    for (auto _ : state) {
+        p.wait();  // saves come seconds apart: the writer is idle when the frame saves
+        const int value = ++round * kKeys;
+        for (int i = 0; i < kDirty; ++i) p.setInt(k[(round * 37 + i) % kKeys], value + i);
+        const double cpuStart = threadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = p.save();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        g_frameSaveCpu.push_back(threadSeconds() - cpuStart);
+        if (!ok) state.SkipWithError("save failed");
+        state.SetIterationTime(s);
+        g_worstFrameSave = std::max(g_worstFrameSave, s);
     }
 }
 
@@ -237,6 +278,7 @@ BENCHMARK(BM_MapGetString);
 BENCHMARK(BM_PrefsGetString);
 BENCHMARK(BM_RawSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefsSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSaveFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Allocations per get, outside the timing.
 double allocationsPerGet(bool strings) {
@@ -304,6 +346,7 @@ int main(int argc, char** argv) {
             bench::runOnly(collector, round % 2 ? p.bare : p.ours);
             bench::runOnly(collector, round % 2 ? p.ours : p.bare);
         }
+        bench::runOnly(collector, "BM_PrefsSaveFrame/manual_time");
     }
     benchmark::Shutdown();
     std::error_code ec;
@@ -324,6 +367,18 @@ int main(int argc, char** argv) {
             p.label, r, ratios->low, ratios->high, us ? o / 1000 : o, unit, us ? b / 1000 : b, unit,
             p.target, r <= p.target ? "" : ", MISSED");
     }
+    std::sort(g_frameSaveCpu.begin(), g_frameSaveCpu.end());
+    auto cpuAt = [](double q) {
+        return g_frameSaveCpu.empty() ? 0.0
+                                      : g_frameSaveCpu[static_cast<size_t>(
+                                            q * static_cast<double>(g_frameSaveCpu.size() - 1))] *
+                                            1e6;
+    };
+    std::printf(
+        "save() of 300 changed keys on the game thread: median %.1f us, worst %.1f us; on the "
+        "thread's CPU clock over %zu saves: p99 %.1f us, p99.9 %.1f us, worst %.1f us\n",
+        collector.median("BM_PrefsSaveFrame/manual_time") / 1000, g_worstFrameSave * 1e6,
+        g_frameSaveCpu.size(), cpuAt(0.99), cpuAt(0.999), cpuAt(1.0));
     std::printf("allocations per getInt: %.3f\n", allocationsPerGet(false));
     std::printf("allocations per getString (short value, fits the string's own buffer): %.3f\n",
                 allocationsPerGet(true));

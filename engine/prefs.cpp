@@ -12,16 +12,29 @@
 //
 // Every key is loaded by open(); afterwards reads and writes only touch the hash map. Each entry
 // knows whether it differs from the file (its place in dirty_); deleted keys wait in deleted_,
-// and deleteAll() sets cleared_. save() writes exactly those, in one transaction
-// (BEGIN IMMEDIATE; DELETE FROM prefs if cleared; DELETE per deleted key; one upsert per changed
-// key; COMMIT) through statements prepared once when the file is opened, then a passive
-// checkpoint, so the main file alone holds the last save. A failed save rolls back and leaves
-// everything marked, so the next save writes it again. Writing a key's current value (same type
-// and same bits) is not a change. A row of an unknown kind is read by its value's SQLite type,
-// with a warning, and its row is left as it is until the key is written.
+// and deleteAll() sets cleared_. save() copies exactly those into a batch (one buffer of bytes
+// and a list of changes, reused from batch to batch) and hands it to the writer thread, which
+// owns the open file. The writer takes every batch that queued and writes them in order in one
+// transaction (BEGIN IMMEDIATE; per batch: DELETE FROM prefs if cleared, DELETE per deleted key,
+// one upsert per changed key; COMMIT) through statements prepared once when the file is opened,
+// then a passive checkpoint, so the main file alone holds the last save. A failed write rolls
+// back and the writer keeps the batches (merged into one), so the next save writes them again;
+// until then dirty() is true. Writing a key's current value (same type and same bits) is not a
+// change. A row of an unknown kind is read by its value's SQLite type, with a warning, and its
+// row is left as it is until the key is written. A number row whose value is of another SQLite
+// type is read as the number it holds; one that holds no number reads as 0, with a warning.
 //
-// open() refuses nothing it can recover from: a file that is not a database, fails PRAGMA
-// integrity_check or whose prefs table has other columns is renamed aside to
+// Threads: the map, the marks and PrefKeys belong to the game thread. The writer shares with it
+// only its queue, its counts of batches tried and written, the whenDurable answers waiting and
+// the error lines it reports, all under its mutex; the game thread logs those lines, since the
+// log is not for other threads. Answers go out through the poster, called under that mutex, so
+// setPoster() knows no call of the old poster is still running once it returns. A save does not
+// wake the writer (a system call, dearer than the copy): a writer that wrote in the last seconds
+// looks at its queue a few times a second, and only one that fell asleep is woken.
+//
+// open() refuses nothing it can recover from: a file that is not a database, whose header names
+// a schema format SQLite does not know, fails PRAGMA integrity_check or whose prefs table has
+// other columns is renamed aside to
 // "<name>.corrupt-<unix seconds>" (then "-1", "-2", ... when taken; never overwriting a file),
 // with its -wal, -shm and -journal siblings renamed alongside, one Console::error line names
 // both paths, and the store starts empty on a fresh file at the original path. A file that
@@ -33,11 +46,10 @@
 // Two games on one folder would each overwrite the other's saves: open() takes an exclusive
 // flock on "<file>.lock" for the store's life, and a second store finds it held.
 //
-// The store belongs to one thread (the game loop's); it takes no locks besides that one.
-//
-// Other choices: open() on an open store saves it first, then empties the store and loads the
-// new file; the destructor saves pending changes; a store without a file (never opened, or
-// whose open failed) "saves" by forgetting what was pending and returns true.
+// Other choices: open() on an open store saves it and waits for the writer first, then empties
+// the store and loads the new file; the destructor saves pending changes and waits for them; a
+// store without a file (never opened, or whose open failed) keeps its changes in memory, marked,
+// and its save() says false: nothing of it is ever reported durable.
 #include "engine/prefs.h"
 
 #include <sqlite3.h>
@@ -46,11 +58,16 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -180,12 +197,17 @@ namespace {
 enum class Attempt { Ok, Unusable, Failed };
 
 // Codes that say the file itself cannot serve as a preference database. A file that cannot be
-// opened or written (permissions, a read-only folder) may be healthy: it is never set aside.
-Attempt classify(int code) {
+// opened or written (permissions, a read-only folder) may be healthy: it is never set aside. A
+// header whose schema format SQLite does not know has no code of its own, only its message.
+Attempt classify(int code, std::string_view message = {}) {
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return Attempt::Unusable;
+        case SQLITE_ERROR:
+            return message.find("unsupported file format") != std::string_view::npos
+                       ? Attempt::Unusable
+                       : Attempt::Failed;
         default:
             return Attempt::Failed;
     }
@@ -252,6 +274,60 @@ std::optional<Prefs::Value> valueByItsType(sqlite3_stmt* select) {
     }
 }
 
+// The number a value holds, whatever SQLite type holds it: none for a blob, NULL, or text that
+// is not wholly a number.
+std::optional<std::variant<sqlite3_int64, double>> storedNumber(sqlite3_stmt* select) {
+    switch (sqlite3_column_type(select, 2)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(select, 2);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(select, 2);
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            const char* end = t + sqlite3_column_bytes(select, 2);
+            if (!t || t == end) return std::nullopt;
+            sqlite3_int64 i = 0;
+            if (auto [p, ec] = std::from_chars(t, end, i); ec == std::errc() && p == end) return i;
+            double d = 0;
+            if (auto [p, ec] = std::from_chars(t, end, d); ec == std::errc() && p == end) return d;
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// A row of the int or real kind. `note` gets why it did not read plainly, for a warning.
+Prefs::Value numberRow(sqlite3_stmt* select, int kind, std::string& note) {
+    const auto n = storedNumber(select);
+    if (!n) {
+        const int type = sqlite3_column_type(select, 2);
+        note = std::string("holds ") +
+               (type == SQLITE_NULL   ? "NULL"
+                : type == SQLITE_BLOB ? "a blob"
+                                      : "text that is not a number") +
+               "; it reads as 0";
+        if (kind == kKindInt) return Prefs::Value(std::in_place_type<int>, 0);
+        return Prefs::Value(std::in_place_type<double>, 0.0);
+    }
+    if (kind == kKindFloat)
+        return std::visit(
+            [](auto v) { return Prefs::Value(std::in_place_type<double>, static_cast<double>(v)); },
+            *n);
+    constexpr auto kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    if (const sqlite3_int64* i = std::get_if<sqlite3_int64>(&*n)) {
+        if (*i >= kMin && *i <= kMax)
+            return Prefs::Value(std::in_place_type<int>, static_cast<int>(*i));
+        note = "holds " + std::to_string(*i) + ", beyond an int; read as a real number";
+        return Prefs::Value(std::in_place_type<double>, static_cast<double>(*i));
+    }
+    const double d = std::get<double>(*n);
+    if (d >= kMin && d <= kMax && d == static_cast<double>(static_cast<int>(d)))
+        return Prefs::Value(std::in_place_type<int>, static_cast<int>(d));
+    note = "holds " + std::to_string(d) + ", not an int; read as a real number";
+    return Prefs::Value(std::in_place_type<double>, d);
+}
+
 const char* typeName(const Prefs::Value& v) {
     switch (v.index()) {
         case 0:
@@ -279,7 +355,7 @@ Attempt attemptOpen(const fs::path& path, Access access, std::unique_ptr<PrefsFi
                     &f->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         reason = f->db ? f->message() : std::string(sqlite3_errstr(code));
-        return classify(code);
+        return classify(code, reason);
     };
     if (rc != SQLITE_OK) return fail(f->db ? sqlite3_extended_errcode(f->db) : rc);
     sqlite3_extended_result_codes(f->db, 1);
@@ -340,22 +416,24 @@ Attempt attemptOpen(const fs::path& path, Access access, std::unique_ptr<PrefsFi
         sqlite3_finalize(select);
         const int code = sqlite3_extended_errcode(f->db);
         reason = "not a preference file: " + f->message();
-        return (code & 0xff) == SQLITE_ERROR ? Attempt::Unusable : classify(code);
+        return (code & 0xff) == SQLITE_ERROR ? Attempt::Unusable : classify(code, reason);
     }
     constexpr int kWarnRows = 10;
-    int unknown = 0;
+    int unknown = 0, odd = 0;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_blob(select, 0));
         std::string_view key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         const int kind = sqlite3_column_int(select, 1);
         switch (kind) {
             case kKindInt:
-                onRow(key, Prefs::Value(std::in_place_type<int>, sqlite3_column_int(select, 2)));
+            case kKindFloat: {
+                std::string note;
+                onRow(key, numberRow(select, kind, note));
+                if (!note.empty() && ++odd <= kWarnRows)
+                    Console::warning("prefs: the key \"" + oneLine(std::string(key)) + "\" in " +
+                                     quoted(path) + " " + note);
                 break;
-            case kKindFloat:
-                onRow(key,
-                      Prefs::Value(std::in_place_type<double>, sqlite3_column_double(select, 2)));
-                break;
+            }
             case kKindString: {
                 const char* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
                 onRow(key, Prefs::Value(std::in_place_type<std::string>, v ? v : "",
@@ -378,6 +456,9 @@ Attempt attemptOpen(const fs::path& path, Access access, std::unique_ptr<PrefsFi
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return fail(sqlite3_extended_errcode(f->db));
+    if (odd > kWarnRows)
+        Console::warning("prefs: " + std::to_string(odd - kWarnRows) + " more number keys in " +
+                         quoted(path) + " held other values");
     if (unknown > kWarnRows)
         Console::warning("prefs: " + std::to_string(unknown - kWarnRows) +
                          " more keys of unknown kinds in " + quoted(path) +
@@ -390,23 +471,293 @@ Attempt attemptOpen(const fs::path& path, Access access, std::unique_ptr<PrefsFi
 
 }  // namespace
 
+// What one save hands over: the keys and texts side by side in one buffer, so a batch reused
+// from an earlier save costs no allocation.
+struct PrefsBatch {
+    struct Change {
+        size_t key, keyLen;
+        int kind;  // kKindInt, kKindFloat, kKindString, or kDelete
+        int i = 0;
+        double d = 0;
+        size_t text = 0, textLen = 0;
+    };
+    static constexpr int kDelete = -1;
+    std::uint64_t number = 0;
+    bool cleared = false;
+    std::string bytes;
+    std::vector<Change> changes;
+
+    size_t add(std::string_view s) {
+        bytes.append(s);
+        return bytes.size() - s.size();
+    }
+    std::string_view view(size_t at, size_t len) const { return {bytes.data() + at, len}; }
+    void reset() {
+        cleared = false;
+        bytes.clear();
+        changes.clear();
+    }
+};
+
+// The thread that owns the open file and writes what saves hand it.
+class PrefsWriter {
+  public:
+    PrefsWriter(std::unique_ptr<PrefsFile> file, fs::path path, Prefs::Poster poster)
+        : file_(std::move(file)),
+          path_(std::move(path)),
+          poster_(std::move(poster)),
+          thread_([this] { run(); }) {}
+    ~PrefsWriter() { finish(); }
+    // Writes what is queued, then stops the thread.
+    void finish() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    // An empty batch, one the writer is done with when there is one.
+    PrefsBatch take() {
+        std::lock_guard lock(m_);
+        if (spare_.empty()) return {};
+        PrefsBatch b = std::move(spare_.back());
+        spare_.pop_back();
+        return b;
+    }
+    // Queues a batch (empty: write again what failed); returns its number. Waking a sleeping
+    // thread is a system call that costs a frame more than the copy did, so while saves keep
+    // coming the writer looks at the queue on its own every kPoll, and only a writer that fell
+    // asleep, or `wake`, is woken.
+    std::uint64_t hand(PrefsBatch b, bool wake = false) {
+        std::uint64_t n;
+        bool asleep;
+        {
+            std::lock_guard lock(m_);
+            n = b.number = ++numbered_;
+            queued_.push_back(std::move(b));
+            asleep = asleep_;
+        }
+        if (wake || asleep) wake_.notify_one();
+        return n;
+    }
+    // Until batch `n` was tried; true when it and all before it are on disk.
+    bool wait(std::uint64_t n) {
+        wake_.notify_one();  // no poll's delay for one who waits
+        std::unique_lock lock(m_);
+        done_.wait(lock, [&] { return tried_ >= n; });
+        return written_ >= n;
+    }
+    // Posts `done` with whether batch `n` reached the disk, once it was tried.
+    void whenWritten(std::uint64_t n, std::function<void(bool)> done) {
+        {
+            std::lock_guard lock(m_);
+            if (tried_ >= n) {
+                answer(std::move(done), written_ >= n);
+                return;
+            }
+            waiting_.push_back({n, std::move(done)});
+        }
+        wake_.notify_one();
+    }
+    void setPoster(Prefs::Poster poster) {
+        std::lock_guard lock(m_);
+        poster_ = std::move(poster);
+        if (!poster_) waiting_.clear();  // no one is left to hear them
+    }
+    bool failed() const { return failed_.load(std::memory_order_acquire); }
+    std::vector<std::string> takeReports() {
+        std::lock_guard lock(m_);
+        return std::exchange(reports_, {});
+    }
+
+  private:
+    struct Waiting {
+        std::uint64_t number;
+        std::function<void(bool)> done;
+    };
+
+    // Under m_.
+    void answer(std::function<void(bool)> done, bool durable) {
+        if (poster_) poster_([done = std::move(done), durable] { done(durable); });
+    }
+
+    // How often a writer that wrote lately looks for more, and for how long after its last write.
+    static constexpr std::chrono::milliseconds kPoll{200};
+    static constexpr std::chrono::seconds kStayAwake{10};
+
+    void run() {
+        std::vector<PrefsBatch> batches;
+        auto lastWrite = std::chrono::steady_clock::now();
+        for (;;) {
+            std::uint64_t last;
+            {
+                std::unique_lock lock(m_);
+                auto ready = [&] { return stop_ || !queued_.empty(); };
+                while (!ready()) {
+                    if (std::chrono::steady_clock::now() - lastWrite < kStayAwake) {
+                        wake_.wait_for(lock, kPoll, ready);
+                    } else {
+                        asleep_ = true;
+                        wake_.wait(lock, ready);
+                        asleep_ = false;
+                    }
+                }
+                if (queued_.empty()) return;  // stopping, and nothing left
+                for (PrefsBatch& b : queued_) batches.push_back(std::move(b));
+                queued_.clear();
+                last = batches.back().number;
+            }
+            std::string error;
+            const bool ok = write(batches, error);
+            lastWrite = std::chrono::steady_clock::now();
+            if (!ok && batches.size() > 1) merge(batches);
+            std::lock_guard lock(m_);
+            tried_ = last;
+            if (ok) {
+                written_ = last;
+                for (PrefsBatch& b : batches) {
+                    b.reset();
+                    if (spare_.size() < 4) spare_.push_back(std::move(b));
+                }
+                batches.clear();
+            } else {
+                reports_.push_back(std::move(error));
+            }
+            failed_.store(!ok, std::memory_order_release);
+            std::erase_if(waiting_, [&](Waiting& w) {
+                if (w.number > tried_) return false;
+                answer(std::move(w.done), written_ >= w.number);
+                return true;
+            });
+            done_.notify_all();
+        }
+    }
+
+    bool write(const std::vector<PrefsBatch>& batches, std::string& error) {
+        PrefsFile& f = *file_;
+        size_t from = 0;  // a wipe makes what came before it moot
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].cleared) from = i;
+        bool ok = f.run(f.begin);
+        size_t changes = 0;
+        for (size_t i = from; i < batches.size(); ++i) {
+            const PrefsBatch& b = batches[i];
+            changes += b.changes.size() + (b.cleared ? 1 : 0);
+            if (ok && b.cleared) ok = f.run(f.eraseAll);
+            for (size_t c = 0; ok && c < b.changes.size(); ++c) {
+                const PrefsBatch::Change& ch = b.changes[c];
+                sqlite3_stmt* st = ch.kind == PrefsBatch::kDelete ? f.erase : f.upsert;
+                sqlite3_bind_text64(st, 1, b.bytes.data() + ch.key, ch.keyLen, SQLITE_STATIC,
+                                    SQLITE_UTF8);
+                if (ch.kind == kKindInt) {
+                    sqlite3_bind_int(st, 3, ch.i);
+                } else if (ch.kind == kKindFloat) {
+                    sqlite3_bind_double(st, 3, ch.d);
+                } else if (ch.kind == kKindString) {
+                    sqlite3_bind_text64(st, 3, b.bytes.data() + ch.text, ch.textLen, SQLITE_STATIC,
+                                        SQLITE_UTF8);
+                }
+                if (st == f.upsert) sqlite3_bind_int(st, 2, ch.kind);
+                ok = f.run(st);
+            }
+        }
+        if (ok) ok = f.run(f.commit);
+        // The main file alone then holds this save, so a copy of it is a whole backup. Passive:
+        // a reader elsewhere only defers it to the next save.
+        if (ok) {
+            sqlite3_wal_checkpoint_v2(f.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return true;
+        }
+        const std::string msg = f.message();
+        if (!sqlite3_get_autocommit(f.db)) f.run(f.rollback);
+        error = "prefs: saving " + quoted(path_) + " failed (" + msg + "); " +
+                std::to_string(changes) + " pending changes are kept for the next save";
+        return false;
+    }
+
+    // Batches that failed, as one: the last word on each key, after the last wipe.
+    static void merge(std::vector<PrefsBatch>& batches) {
+        PrefsBatch out;
+        out.number = batches.back().number;
+        std::unordered_map<std::string_view, size_t> at;  // key -> its change in `out`
+        for (const PrefsBatch& b : batches) {
+            if (b.cleared) {
+                out.reset();
+                at.clear();
+                out.cleared = true;
+            }
+            for (const PrefsBatch::Change& ch : b.changes) {
+                PrefsBatch::Change c = ch;
+                c.key = out.add(b.view(ch.key, ch.keyLen));
+                if (ch.kind == kKindString) c.text = out.add(b.view(ch.text, ch.textLen));
+                if (auto it = at.find(b.view(ch.key, ch.keyLen)); it != at.end()) {
+                    out.changes[it->second] = c;
+                } else {
+                    at.emplace(b.view(ch.key, ch.keyLen), out.changes.size());
+                    out.changes.push_back(c);
+                }
+            }
+        }
+        // `at` viewed the old batches' bytes, which go now.
+        batches.clear();
+        batches.push_back(std::move(out));
+    }
+
+    std::unique_ptr<PrefsFile> file_;  // the writer thread's alone while it runs
+    const fs::path path_;
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    std::vector<PrefsBatch> queued_, spare_;
+    std::uint64_t numbered_ = 0, tried_ = 0, written_ = 0;
+    std::vector<Waiting> waiting_;
+    std::vector<std::string> reports_;
+    std::atomic<bool> failed_{false};
+    bool stop_ = false;
+    bool asleep_ = false;  // waiting without a timeout: a hand must wake it
+    Prefs::Poster poster_;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 Prefs::Prefs() {
     forgetNodes();
 }
 
 Prefs::~Prefs() {
-    if (file_ && dirty()) save();
-    file_.reset();
+    close();
     unlock();
 }
 
 bool Prefs::persistent() const {
-    return file_ != nullptr;
+    return writer_ != nullptr;
+}
+
+bool Prefs::dirty() const {
+    return changedSinceSave() || (writer_ && writer_->failed());
+}
+
+void Prefs::close() {
+    if (!writer_) return;
+    if (dirty()) save();
+    writer_->finish();
+    logReports();
+    writer_.reset();
+}
+
+void Prefs::logReports() {
+    if (!writer_) return;
+    for (const std::string& line : writer_->takeReports()) Console::error(line);
+}
+
+void Prefs::setPoster(Poster poster) {
+    if (writer_) writer_->setPoster(poster);
+    poster_ = std::move(poster);
 }
 
 bool Prefs::open(const fs::path& file) {
-    if (file_ && dirty()) save();
-    file_.reset();
+    close();
     unlock();
     heldElsewhere_ = false;
     values_.clear();
@@ -484,7 +835,8 @@ bool Prefs::open(const fs::path& file) {
         }
     }
     values_ = std::move(loaded);
-    file_ = std::move(f);
+    handed_ = 0;
+    writer_ = std::make_unique<PrefsWriter>(std::move(f), file, poster_);
     return true;
 }
 
@@ -537,11 +889,17 @@ float Prefs::getFloat(std::string_view key, float def) const {
     return static_cast<float>(*v);
 }
 
+namespace {
+double asDouble(const Prefs::Value& v, double def) {
+    if (const double* d = std::get_if<double>(&v)) return *d;
+    if (const int* i = std::get_if<int>(&v)) return *i;
+    return def;
+}
+}  // namespace
+
 double Prefs::getDouble(std::string_view key, double def) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const double* v = std::get_if<double>(&it->second.value);
-    return v ? *v : def;
+    return it == values_.end() ? def : asDouble(it->second.value, def);
 }
 
 std::string Prefs::getString(std::string_view key, std::string_view def) const {
@@ -638,8 +996,7 @@ int Prefs::getInt(const PrefKey& key, int def) const {
 
 double Prefs::getDouble(const PrefKey& key, double def) const {
     const Map::value_type* n = cached(key);
-    const double* v = n ? std::get_if<double>(&n->second.value) : nullptr;
-    return v ? *v : def;
+    return n ? asDouble(n->second.value, def) : def;
 }
 
 std::string Prefs::getString(const PrefKey& key, std::string_view def) const {
@@ -702,60 +1059,68 @@ void Prefs::deleteAll() {
 
 bool Prefs::save() {
     sinceSave_ = 0;
-    if (!dirty()) return true;
-    if (file_) {
-        PrefsFile& f = *file_;
-        bool ok = f.run(f.begin);
-        if (ok && cleared_) ok = f.run(f.eraseAll);
-        for (auto d = deleted_.begin(); ok && d != deleted_.end(); ++d) {
-            sqlite3_bind_text64(f.erase, 1, d->data(), d->size(), SQLITE_STATIC, SQLITE_UTF8);
-            ok = f.run(f.erase);
-        }
-        for (size_t i = 0; ok && i < dirty_.size(); ++i) {
-            const auto& [key, entry] = *dirty_[i];
-            sqlite3_bind_text64(f.upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-            static_assert(std::is_same_v<std::variant_alternative_t<kKindFloat, Value>, double>);
-            sqlite3_bind_int(f.upsert, 2, static_cast<int>(entry.value.index()));  // the kind
-            if (const int* v = std::get_if<int>(&entry.value))
-                sqlite3_bind_int(f.upsert, 3, *v);
-            else if (const double* fv = std::get_if<double>(&entry.value))
-                sqlite3_bind_double(f.upsert, 3, *fv);
-            else {
-                const std::string& s = std::get<std::string>(entry.value);
-                sqlite3_bind_text64(f.upsert, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
-            }
-            ok = f.run(f.upsert);
-        }
-        if (ok) ok = f.run(f.commit);
-        // The main file alone then holds this save, so a copy of it is a whole backup. Passive:
-        // a reader elsewhere only defers it to the next save.
-        if (ok)
-            sqlite3_wal_checkpoint_v2(f.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        if (!ok) {
-            const std::string msg = f.message();
-            if (!sqlite3_get_autocommit(f.db)) f.run(f.rollback);
-            Console::error("prefs: saving " + quoted(path_) + " failed (" + msg + "); " +
-                           std::to_string(dirty_.size() + deleted_.size() + (cleared_ ? 1 : 0)) +
-                           " pending changes are kept for the next save");
-            return false;
-        }
+    logReports();
+    if (!writer_) return false;  // saves off: the changes stay in memory, marked
+    if (!changedSinceSave()) {
+        if (!writer_->failed()) return true;
+        handed_ = writer_->hand(writer_->take());  // write again what failed
+        return false;
     }
-    for (Map::value_type* n : dirty_) n->second.dirtyIndex = -1;
+    const bool failedBefore = writer_->failed();
+    PrefsBatch b = writer_->take();
+    b.cleared = cleared_;
+    b.changes.reserve(dirty_.size() + deleted_.size());
+    for (const std::string& key : deleted_)
+        b.changes.push_back({b.add(key), key.size(), PrefsBatch::kDelete});
+    for (Map::value_type* n : dirty_) {
+        const auto& [key, entry] = *n;
+        static_assert(std::is_same_v<std::variant_alternative_t<kKindFloat, Value>, double>);
+        PrefsBatch::Change c{b.add(key), key.size(), static_cast<int>(entry.value.index())};
+        if (const int* v = std::get_if<int>(&entry.value)) {
+            c.i = *v;
+        } else if (const double* d = std::get_if<double>(&entry.value)) {
+            c.d = *d;
+        } else {
+            const std::string& text = std::get<std::string>(entry.value);
+            c.text = b.add(text);
+            c.textLen = text.size();
+        }
+        b.changes.push_back(c);
+        n->second.dirtyIndex = -1;
+    }
     dirty_.clear();
     deleted_.clear();
     cleared_ = false;
-    return true;
+    handed_ = writer_->hand(std::move(b));
+    return !failedBefore;
+}
+
+bool Prefs::wait() {
+    if (!writer_) return false;
+    const bool ok = writer_->wait(handed_);
+    logReports();
+    return ok;
+}
+
+bool Prefs::flush() {
+    save();
+    return wait();
 }
 
 void Prefs::whenDurable(std::function<void(bool durable)> done) {
-    const bool durable = persistent() && save();
-    if (poster_)
-        poster_([done = std::move(done), durable] { done(durable); });
+    if (writer_) save();
+    if (!poster_) {
+        done(writer_ ? wait() : false);
+        return;
+    }
+    if (writer_)
+        writer_->whenWritten(handed_, std::move(done));
     else
-        done(durable);
+        poster_([done = std::move(done)] { done(false); });
 }
 
 void Prefs::tick(double realDelta) {
+    logReports();
     if (!dirty()) {
         sinceSave_ = 0;
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // The preference store: typed int, real and string values kept in a hash map, persisted to an
 // SQLite file. Reals are held as doubles; the float accessors convert on the way in and out. Reads
-// and writes never touch the disk; save() writes the changed keys in one transaction.
+// and writes never touch the disk; save() copies the changed keys and hands them to the store's
+// writer thread, which commits what queued in one transaction.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,11 +18,18 @@
 
 namespace engine {
 
-class PrefsFile;  // the SQLite side, private to prefs.cpp
+class PrefsWriter;  // the writer thread and its file, private to prefs.cpp
 
 // A key that remembers where its value lives in the store it was last used with, so repeated
-// reads and writes do not hash it again. It looks the value up afresh once that store dropped
-// keys or another store is current.
+// reads and writes do not hash it again.
+//
+// What it remembers is a pointer to a node of that store's map, together with the store's
+// epoch at the time. The pointer is used only while the epoch still matches the store it is
+// used with: every store state that frees nodes (deleteKey, deleteAll, open, and a new store)
+// takes an epoch no store in the process has had before, so a key that last met another store,
+// a store since destroyed, or a node since freed looks the value up afresh and never follows
+// the old pointer. Adding keys and rehashing keep nodes where they are. A key belongs to the
+// thread that uses the store (its memo is written on reads); a copy remembers nothing.
 class PrefKey {
   public:
     PrefKey() = default;
@@ -55,11 +63,14 @@ class Prefs {
     // and the store starts empty. A healthy file that cannot be written is read, and the store
     // plays on in memory (false). A lock on "<file>.lock" keeps a second game off the folder:
     // it gets false, an empty store and heldElsewhere().
+    // Opening waits for the writer of the file open before, if any.
     bool open(const std::filesystem::path& file);
     bool heldElsewhere() const { return heldElsewhere_; }
     const std::filesystem::path& path() const { return path_; }
     bool persistent() const;
 
+    // A getter answers its default for a missing key or a value of another type, except that
+    // getDouble reads an int as its value (a double holds every int exactly).
     int getInt(std::string_view key, int def = 0) const;
     float getFloat(std::string_view key, float def = 0.0f) const;
     double getDouble(std::string_view key, double def = 0.0) const;
@@ -81,25 +92,41 @@ class Prefs {
     void deleteAll();
     size_t size() const { return values_.size(); }
     // What a memo of stored values compares to know they still hold: the store (a number no
-    // other store ever has) and its count of writes that changed a value, keys added and
-    // deletions.
+    // other store in the process ever has, drawn from a process-wide atomic counter when the
+    // store is made, safe from any thread) and its count of writes that changed a value, keys
+    // added and deletions.
     struct Changes {
         std::uint64_t store = 0, count = 0;
         bool operator==(const Changes&) const = default;
     };
     Changes changes() const { return {storeId_, changes_}; }
 
-    // Writes the keys changed since the last save in one transaction. Returns false on failure.
+    // Hands the keys changed since the last save to the writer, which commits them and then
+    // checkpoints, off the calling thread; the cost here is a copy of the changed values. False
+    // when the changes cannot reach a disk: the store has no file (saves off: the changes stay in
+    // memory and stay marked), or the writer's last write failed (what failed is kept and goes
+    // again with this save). True says nothing is on disk yet: wait() or whenDurable() say that.
+    // The writer takes an autosave within a fraction of a second, without being woken for it.
     bool save();
-    bool dirty() const { return !dirty_.empty() || !deleted_.empty() || cleared_; }
+    // Waits until the writer has tried everything handed to it; true when all of it is on disk.
+    // False with no file or after a failed write (the writer's error is logged by then).
+    bool wait();
+    // save(), then wait(): true when every change made so far is on disk.
+    bool flush();
+    // Changes not yet handed to the writer, or handed and failed to reach the file.
+    bool dirty() const;
     // Runs `done` on the game thread, through the poster, once every change made before the call
     // is on disk (true), or once it cannot get there (false: no file, saves off, a failed write).
     // A purchase is answered only through this, so a grant is never reported done before it is.
+    // Never runs `done` before returning while a poster is set.
     void whenDurable(std::function<void(bool durable)> done);
-    // Where whenDurable's answers go: the world's posted-work queue. Unset, they run at once.
+    // Where whenDurable's answers go: the world's posted-work queue, which the writer thread posts
+    // to. Unset, whenDurable waits for the writer and runs `done` at once. Once setPoster returns,
+    // the old poster is not called again; answers still pending then are dropped.
     using Poster = std::function<void(std::function<void()>)>;
-    void setPoster(Poster poster) { poster_ = std::move(poster); }
-    // Called once a frame with real seconds; saves when dirty and the interval has passed.
+    void setPoster(Poster poster);
+    // Called once a frame with real seconds; saves when dirty and the interval has passed, and
+    // logs what the writer reported.
     void tick(double realDelta);
     double autosaveInterval = 3.0;
 
@@ -118,6 +145,10 @@ class Prefs {
     Map::value_type* cached(const PrefKey& key) const;
     // Map nodes were freed: remembered keys must look up again.
     void forgetNodes();
+    bool changedSinceSave() const { return !dirty_.empty() || !deleted_.empty() || cleared_; }
+    // Waits for the writer, stops it and closes the file.
+    void close();
+    void logReports();
     std::uint64_t epoch_ = 0;
     static std::uint64_t nextStoreId();
     std::uint64_t storeId_ = nextStoreId();
@@ -132,8 +163,9 @@ class Prefs {
     bool lock(const std::filesystem::path& file);
     void unlock();
     std::filesystem::path path_;
-    std::unique_ptr<PrefsFile> file_;
-    int lockFd_ = -1;  // open while this store holds the folder's lock
+    std::unique_ptr<PrefsWriter> writer_;  // set while saves reach a file
+    std::uint64_t handed_ = 0;             // number of the last batch handed to the writer
+    int lockFd_ = -1;                      // open while this store holds the folder's lock
     bool heldElsewhere_ = false;
     Poster poster_;
 };

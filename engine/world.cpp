@@ -18,6 +18,8 @@ World::World() : scene_(std::make_unique<Scene>(*this)), scheduler_(*this) {
 }
 
 World::~World() {
+    // The store's writer may still post answers; the queue goes before the store does.
+    prefs_.setPoster({});
     scheduler_.clear();
     scene_.reset();
     services_.clear();
@@ -346,11 +348,11 @@ void World::pause(bool paused) {
     });
     for (auto& h : comps)
         if (auto* c = h.get()) c->onPause(paused);
-    if (paused) prefs_.save();
+    if (paused) prefs_.flush();  // the system may end a paused game without a word
 }
 
 void World::quit() {
-    prefs_.save();
+    prefs_.flush();
     quitRequested_ = true;
 }
 

@@ -72,8 +72,8 @@ TEST(PrefKeys, AgreeWithPlainKeysThroughDeletesWipesAndReopens) {
                 }
                 break;
             case 2:
-                ASSERT_TRUE(cached->save());
-                ASSERT_TRUE(plain->save());
+                ASSERT_TRUE(cached->flush());
+                ASSERT_TRUE(plain->flush());
                 ASSERT_EQ(rows(cachedFile), rows(plainFile)) << "step " << step;
                 break;
             case 3:

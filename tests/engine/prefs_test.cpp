@@ -16,7 +16,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "engine/world.h"
 
 namespace fs = std::filesystem;
 using engine::Console;
@@ -241,12 +244,13 @@ TEST_F(PrefsTest, HasDeleteAndDeleteAll) {
 
 TEST_F(PrefsTest, WritingTheSameValueIsNoChange) {
     Prefs p;
+    ASSERT_TRUE(p.open(file));
     EXPECT_FALSE(p.dirty());
     p.setInt("i", 1);
     p.setFloat("f", 0.0f);
     p.setString("s", "x");
     EXPECT_TRUE(p.dirty());
-    EXPECT_TRUE(p.save());  // no file: nothing to write, nothing pending
+    EXPECT_TRUE(p.save());
     EXPECT_FALSE(p.dirty());
     p.setInt("i", 1);
     p.setFloat("f", 0.0f);
@@ -257,6 +261,25 @@ TEST_F(PrefsTest, WritingTheSameValueIsNoChange) {
     p.save();
     p.setString("i", "1");  // same text, other type
     EXPECT_TRUE(p.dirty());
+}
+
+// Without a file nothing can be on a disk: saves say so and the changes stay, marked.
+TEST_F(PrefsTest, AStoreWithoutAFileNeverReportsAChangeDurable) {
+    Prefs p;
+    std::vector<std::function<void()>> posted;
+    p.setPoster([&](std::function<void()> work) { posted.push_back(std::move(work)); });
+    p.setInt("granted.tx1", 1);
+    EXPECT_FALSE(p.save());
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(p.getInt("granted.tx1"), 1);
+    std::optional<bool> answer;
+    p.whenDurable([&](bool durable) { answer = durable; });
+    EXPECT_FALSE(answer) << "answered before returning";
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(errorCount(), 0u) << "a store without a file is not an error each time it saves";
 }
 
 // ---- the file ------------------------------------------------------------------------------
@@ -305,7 +328,7 @@ TEST_F(PrefsTest, FileFollowsTheDocumentedSchema) {
         p.setInt("i", 7);
         p.setFloat("f", 0.5f);
         p.setString("s", "hi");
-        ASSERT_TRUE(p.save());
+        ASSERT_TRUE(p.flush());
         Db db(file);
         EXPECT_EQ(db.one("PRAGMA journal_mode"), "wal");
         EXPECT_EQ(db.rows("SELECT key, kind, typeof(value), value FROM prefs ORDER BY key"),
@@ -327,7 +350,7 @@ TEST_F(PrefsTest, RealsKeepDoublePrecisionUnderTheRealKind) {
         Prefs p;
         ASSERT_TRUE(p.open(file));
         p.setFloat("old", 0.1f);
-        ASSERT_TRUE(p.save());
+        ASSERT_TRUE(p.flush());
         Db(file).exec("INSERT INTO prefs VALUES('huge', 1, 1e300), ('negHuge', 1, -1e300)");
     }
     Prefs p;
@@ -342,7 +365,7 @@ TEST_F(PrefsTest, RealsKeepDoublePrecisionUnderTheRealKind) {
     EXPECT_FALSE(p.dirty());
     p.setDouble("coins", 1e15 + 0.125);
     p.setDouble("old", 1e15 + 1);
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
     EXPECT_EQ(Db(file).rows("SELECT key, kind, typeof(value) FROM prefs WHERE key IN ('coins', "
                             "'old') ORDER BY key"),
               (std::vector<std::string>{"coins|1|real", "old|1|real"}));
@@ -407,7 +430,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     ASSERT_TRUE(p.open(file));
     for (int i = 0; i < 20; ++i) p.setInt("k" + std::to_string(i), i);
     p.setString("name", "Ada");
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
 
     // Log every write to the table from now on.
     Db db(file);
@@ -420,7 +443,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
         "CREATE TRIGGER wd AFTER DELETE ON prefs BEGIN INSERT INTO writes VALUES('delete', "
         "old.key); END;");
 
-    EXPECT_TRUE(p.save());  // nothing changed: nothing written
+    EXPECT_TRUE(p.flush());  // nothing changed: nothing written
     EXPECT_EQ(db.one("SELECT count(*) FROM writes"), "0");
 
     p.setInt("k1", 100);
@@ -430,7 +453,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     p.setFloat("k3", 3.0f);  // same number, other type: a write
     p.setString("fresh", "new");
     p.deleteKey("k4");
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
     std::vector<std::string> writes =
         db.rows("SELECT op || ' ' || key FROM writes ORDER BY op, key");
     EXPECT_EQ(writes,
@@ -439,7 +462,7 @@ TEST_F(PrefsTest, SaveWritesOnlyWhatChanged) {
     EXPECT_EQ(db.one("SELECT kind || ' ' || value FROM prefs WHERE key = 'k3'"), "1 3.0");
 
     db.exec("DELETE FROM writes");
-    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.flush());
     EXPECT_EQ(db.one("SELECT count(*) FROM writes"), "0");
     EXPECT_EQ(errorCount(), 0u);
 }
@@ -449,29 +472,56 @@ TEST_F(PrefsTest, FailedSaveLogsAndKeepsChangesForRetry) {
     ASSERT_TRUE(p.open(file));
     p.setInt("a", 1);
     p.setInt("gone", 1);
-    ASSERT_TRUE(p.save());
+    p.setInt("wiped", 1);
+    ASSERT_TRUE(p.flush());
 
     Db other(file);
     other.exec("BEGIN IMMEDIATE");  // another writer holds the lock
     p.setInt("a", 2);
     p.setString("b", "bee");
     p.deleteKey("gone");
-    EXPECT_FALSE(p.save());
+    EXPECT_FALSE(p.flush());
     EXPECT_TRUE(p.dirty());
     EXPECT_EQ(errorCount(), 1u);
     EXPECT_TRUE(Console::saw(LogLevel::Error, file.string()));
+    // A second failing save goes with the first; the later word on a key wins.
+    p.setString("b", "bea");
+    p.setInt("c", 3);
+    p.deleteKey("wiped");
+    EXPECT_FALSE(p.save()) << "the last write failed";
+    EXPECT_FALSE(p.wait());
+    EXPECT_EQ(errorCount(), 2u);
     // tick does not hammer a failing file: the next try is an interval later
     p.autosaveInterval = 1.0;
     p.tick(0.5);
-    EXPECT_EQ(errorCount(), 1u);
+    p.wait();
+    EXPECT_EQ(errorCount(), 2u);
     other.exec("ROLLBACK");
 
     EXPECT_EQ(other.one("SELECT value FROM prefs WHERE key = 'a'"), "1");
     p.tick(0.6);  // the retry
+    EXPECT_TRUE(p.wait());
     EXPECT_FALSE(p.dirty());
-    EXPECT_EQ(errorCount(), 1u);
+    EXPECT_EQ(errorCount(), 2u);
     EXPECT_EQ(other.rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
-              (std::vector<std::string>{"a=2", "b=bee"}));
+              (std::vector<std::string>{"a=2", "b=bea", "c=3"}));
+
+    // A wipe among the failed saves drops what came before it, and only that.
+    other.exec("BEGIN IMMEDIATE");
+    p.setInt("a", 5);
+    EXPECT_TRUE(p.save());
+    p.wait();
+    p.deleteAll();
+    p.setInt("d", 4);
+    p.save();
+    p.wait();
+    p.setInt("e", 5);
+    p.save();
+    p.wait();
+    other.exec("ROLLBACK");
+    EXPECT_TRUE(p.flush());
+    EXPECT_EQ(other.rows("SELECT key || '=' || value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"d=4", "e=5"}));
 }
 
 TEST_F(PrefsTest, TickAutosavesWhileDirty) {
@@ -489,6 +539,7 @@ TEST_F(PrefsTest, TickAutosavesWhileDirty) {
     EXPECT_EQ(stored(), "<none>");
     p.tick(0.25);
     EXPECT_FALSE(p.dirty());
+    p.wait();
     EXPECT_EQ(stored(), "1");
 
     // Time spent clean does not count towards the next autosave.
@@ -498,6 +549,7 @@ TEST_F(PrefsTest, TickAutosavesWhileDirty) {
     EXPECT_TRUE(p.dirty());
     p.tick(0.6);
     EXPECT_FALSE(p.dirty());
+    p.wait();
     EXPECT_EQ(stored(), "2");
 
     // An explicit save restarts the interval.
@@ -509,6 +561,7 @@ TEST_F(PrefsTest, TickAutosavesWhileDirty) {
     EXPECT_TRUE(p.dirty());
     p.tick(0.5);
     EXPECT_FALSE(p.dirty());
+    p.wait();
     EXPECT_EQ(stored(), "4");
 
     // Nonsense deltas are ignored rather than breaking the timer.
@@ -657,7 +710,7 @@ TEST_F(PrefsTest, DatabaseOfAnotherShapeIsMovedAside) {
     ASSERT_EQ(aside.size(), 1u);
     onlyErrorNaming({file.string(), aside[0].string()});
     p.setInt("a", 2);
-    EXPECT_TRUE(p.save());
+    EXPECT_TRUE(p.flush());
 }
 
 TEST_F(PrefsTest, UnusableFolderLeavesAWorkingMemoryStore) {
@@ -669,7 +722,9 @@ TEST_F(PrefsTest, UnusableFolderLeavesAWorkingMemoryStore) {
     onlyErrorNaming({bad.string()});
     p.setInt("a", 1);
     EXPECT_EQ(p.getInt("a"), 1);
-    EXPECT_TRUE(p.save());
+    EXPECT_FALSE(p.save());
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(p.getInt("a"), 1);
     EXPECT_EQ(readFile(dir / "blocker"), "a file where a folder should be");
 
     // A folder at the file's path is not renamed aside either.
@@ -743,6 +798,14 @@ TEST_F(PrefsTest, HealthyFilesAreReadAndOnlyBrokenOnesSetAside) {
          "in use by another game", ""},
         {"not a database", [](const fs::path& f) { writeFile(f, garbage(4096, 5)); }, rw, dirRw,
          false, true, false, true, "moved it aside", ""},
+        {"a schema format SQLite does not know",
+         [](const fs::path& f) {
+             writeProgress(f, "DELETE");
+             std::string bytes = readFile(f);
+             bytes[47] = 9;  // the low byte of the big-endian schema format number
+             writeFile(f, bytes);
+         },
+         rw, dirRw, false, true, false, true, "moved it aside", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -776,7 +839,7 @@ TEST_F(PrefsTest, HealthyFilesAreReadAndOnlyBrokenOnesSetAside) {
             }
             // Play goes on, in memory when the file cannot take it.
             p.setInt("playerLevelValueX", 8);
-            EXPECT_TRUE(p.save());
+            EXPECT_EQ(p.flush(), c.saves);
             EXPECT_EQ(p.getInt("playerLevelValueX"), 8);
         };
         EXPECT_TRUE(passesAsPlayer(checks)) << "see the failures above, from the player's process";
@@ -821,6 +884,56 @@ TEST_F(PrefsTest, UnknownKindsReadByTheirStoredType) {
     EXPECT_EQ(errorCount(), 0u);
 }
 
+// Coins saved as an integer once read 0, and the next save wrote over the balance.
+TEST_F(PrefsTest, NumberRowsReadTheNumberTheyHoldWhateverItsStoredType) {
+    {
+        Prefs p;
+        ASSERT_TRUE(p.open(file));
+    }
+    struct Row {
+        const char* key;
+        const char* kindAndValue;
+        bool readsAsInt;
+        double value;
+        bool warns;
+    };
+    const Row rows[] = {
+        {"coinsInteger", "1, 5000", false, 5000, false},
+        {"coinsIntKind", "0, 5000", true, 5000, false},
+        {"coinsText", "1, '1234.5'", false, 1234.5, false},
+        {"coinsWord", "1, 'lots'", false, 0, true},
+        {"coinsBlob", "1, x'00ff'", false, 0, true},
+        {"coinsNull", "1, NULL", false, 0, true},
+        {"levelReal", "0, 7.0", true, 7, false},
+        {"levelText", "0, '12'", true, 12, false},
+        {"levelHalf", "0, 2.5", false, 2.5, true},
+        {"levelWide", "0, 10000000000", false, 1e10, true},
+        {"levelBlob", "0, x'01'", true, 0, true},
+    };
+    {
+        Db db(file);
+        for (const Row& r : rows)
+            db.exec(std::string("INSERT INTO prefs VALUES('") + r.key + "', " + r.kindAndValue +
+                    ")");
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        Console::clearCaptured();
+        Prefs p;
+        ASSERT_TRUE(p.open(file));
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.key);
+            EXPECT_TRUE(p.hasKey(r.key));
+            EXPECT_EQ(p.getDouble(r.key, -1), r.value);
+            EXPECT_EQ(p.getInt(r.key, -1), r.readsAsInt ? static_cast<int>(r.value) : -1);
+            EXPECT_EQ(Console::saw(LogLevel::Warning, std::string("\"") + r.key + "\""), r.warns);
+        }
+        EXPECT_EQ(errorCount(), 0u);
+        // A save of other keys leaves the rows as they are, read again the same way.
+        p.setInt("other", 1);
+        ASSERT_TRUE(p.flush());
+    }
+}
+
 TEST_F(PrefsTest, TheFolderLockLastsAsLongAsTheStore) {
     std::optional<Prefs> first;
     ASSERT_TRUE(first.emplace().open(file));
@@ -845,7 +958,7 @@ TEST_F(PrefsTest, TheMainFileAloneHoldsTheLastSave) {
         SCOPED_TRACE(round);
         for (int k = 0; k < 50; ++k) p.setInt("k" + std::to_string(k), round * 100 + k);
         p.setString("blob", std::string(5000, static_cast<char>('a' + round)));
-        ASSERT_TRUE(p.save());
+        ASSERT_TRUE(p.flush());
         // What a player copying the one file gets while the game runs.
         const fs::path copy = dir / ("copy" + std::to_string(round) + ".sqlite");
         fs::copy_file(file, copy);
@@ -874,7 +987,7 @@ TEST_F(PrefsTest, TheMainFileAloneHoldsTheLastSave) {
             p.deleteKey("sometimes");
         else
             p.setFloat("sometimes", static_cast<float>(n));
-        if (!p.save()) _exit(3);
+        if (!p.flush()) _exit(3);
         if (write(out, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(4);
     }
     _exit(0);
@@ -940,6 +1053,176 @@ TEST_F(PrefsTest, KilledDuringSavesKeepsTheLastCommittedSave) {
         EXPECT_EQ(errorCount(), 0u);
         lastSeen = counter;
     }
+}
+
+// ---- the writer thread --------------------------------------------------------------------
+
+class PrefsWriter : public PrefsTest {
+  protected:
+    // A poster as the world's: any thread may post, the test's thread runs what was posted.
+    Prefs::Poster poster() {
+        return [this](std::function<void()> work) {
+            std::lock_guard lock(postedMutex);
+            posted.push_back(std::move(work));
+        };
+    }
+    size_t runPosted() {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(postedMutex);
+            batch.swap(posted);
+        }
+        for (auto& work : batch) work();
+        return batch.size();
+    }
+    std::mutex postedMutex;
+    std::vector<std::function<void()>> posted;
+};
+
+// Saves queue faster than the writer commits; what reaches the file is the store's last word,
+// through wipes and deletions in batches written together.
+TEST_F(PrefsWriter, BatchesQueuedBehindTheWriterLeaveTheFileAsTheStore) {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int step = 0; step < 4000; ++step) {
+        const std::string key = "k" + std::to_string(pick(40));
+        switch (pick(20)) {
+            case 0:
+                p.deleteKey(key);
+                break;
+            case 1:
+                if (pick(10) == 0) p.deleteAll();
+                break;
+            case 2:
+            case 3:
+                p.setString(key, std::string(static_cast<size_t>(pick(300)), 'a' + pick(26)));
+                break;
+            case 4:
+                p.setDouble(key, pick(1000) / 8.0);
+                break;
+            case 5:
+            case 6:
+                ASSERT_TRUE(p.save());
+                break;
+            default:
+                p.setInt(key, pick(1000));
+                break;
+        }
+    }
+    ASSERT_TRUE(p.flush());
+    std::set<std::string> expected;
+    for (int k = 0; k < 40; ++k) {
+        const std::string key = "k" + std::to_string(k);
+        if (!p.hasKey(key)) continue;
+        std::string v = p.getString(key, "\x01");
+        if (v == "\x01") v = std::to_string(p.getInt(key, -1));
+        if (v == "-1") v = std::to_string(p.getDouble(key));
+        expected.insert(key + "=" + v);
+    }
+    std::set<std::string> got;
+    for (const auto& row : Db(file).rows(
+             "SELECT key, kind, CASE kind WHEN 1 THEN printf('%f', value) ELSE value END FROM "
+             "prefs")) {
+        const auto bar = row.find('|'), bar2 = row.find('|', bar + 1);
+        got.insert(row.substr(0, bar) + "=" + row.substr(bar2 + 1));
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(errorCount(), 0u);
+}
+
+// An autosave wakes no one: the writer must find it by itself, or a kill loses more than the
+// seconds between saves.
+TEST_F(PrefsWriter, ASaveNobodyWaitsForReachesTheFile) {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    Db db(file);
+    for (int n = 1; n <= 3; ++n) {
+        p.setInt("x", n);
+        ASSERT_TRUE(p.save());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (db.one("SELECT value FROM prefs WHERE key = 'x'") != std::to_string(n) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(db.one("SELECT value FROM prefs WHERE key = 'x'"), std::to_string(n));
+    }
+}
+
+// A grant is answered on the thread that runs the posted work, and only once it is on disk.
+TEST_F(PrefsWriter, WhenDurableAnswersThroughThePosterOnceTheWriterHasWritten) {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    p.setPoster(poster());
+    Db other(file);
+    std::vector<bool> answers;
+
+    other.exec("BEGIN IMMEDIATE");  // the file cannot take a write
+    p.setInt("granted.tx1", 1);
+    // A save that wrote here would fail at once; it returns as handed over instead.
+    EXPECT_TRUE(p.save());
+    p.whenDurable([&](bool durable) { answers.push_back(durable); });
+    EXPECT_EQ(runPosted(), 0u) << "answered before the write was tried";
+    EXPECT_FALSE(p.wait());
+    EXPECT_EQ(runPosted(), 1u);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(errorCount(), 1u);
+    other.exec("ROLLBACK");
+
+    // The next one carries the failed grant along, and the file holds it when the answer runs.
+    std::string onDisk;
+    p.whenDurable([&](bool durable) {
+        answers.push_back(durable);
+        onDisk = other.one("SELECT value FROM prefs WHERE key = 'granted.tx1'");
+    });
+    EXPECT_TRUE(p.wait());
+    EXPECT_EQ(runPosted(), 1u);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(onDisk, "1");
+    // With nothing new to write the answer comes all the same.
+    p.whenDurable([&](bool durable) { answers.push_back(durable); });
+    p.wait();
+    EXPECT_EQ(runPosted(), 1u);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(p.dirty());
+}
+
+// Quitting and pausing leave the last change in the file; answers pending when the world goes
+// are dropped, not posted into a world that is gone.
+TEST_F(PrefsWriter, TheWorldWaitsForTheLastWriteAndAnswersInAFrame) {
+    {
+        engine::World world;
+        Prefs& p = world.prefs();
+        ASSERT_TRUE(p.open(file));
+        Db db(file);
+        auto stored = [&] { return db.one("SELECT value FROM prefs WHERE key = 'x'"); };
+        p.setInt("x", 1);
+        world.pause(true);
+        EXPECT_EQ(stored(), "1");
+        world.pause(false);
+
+        std::optional<bool> answer;
+        p.setInt("x", 2);
+        p.whenDurable([&](bool durable) { answer = durable; });
+        p.wait();
+        EXPECT_FALSE(answer) << "answers run in a frame, not on the writer";
+        world.step(1.0f / 60);
+        EXPECT_EQ(answer, true);
+
+        p.setInt("x", 3);
+        world.quit();
+        EXPECT_EQ(stored(), "3");
+        EXPECT_FALSE(p.dirty());
+
+        for (int i = 0; i < 20; ++i) {
+            p.setInt("x", 10 + i);
+            p.whenDurable([](bool) { ADD_FAILURE() << "ran after the world went"; });
+        }
+    }
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    EXPECT_EQ(p.getInt("x"), 29);
+    EXPECT_EQ(errorCount(), 0u);
 }
 
 }  // namespace
