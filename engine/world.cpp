@@ -353,6 +353,13 @@ void World::pause(bool paused) {
 
 void World::quit() {
     prefs_.flush();
+    // The store's answers to what is now on disk (a purchase waiting to be confirmed) are heard
+    // before the game goes, not left for a frame that never comes.
+    World* outer = g_current;
+    g_current = this;
+    runPosted();
+    g_current = outer;
+    prefs_.flush();
     quitRequested_ = true;
 }
 

@@ -74,6 +74,8 @@ class World {
     // One frame of the given real length (game time is scaled by the time scale).
     void step(float realDelta);
     void pause(bool paused);
+    // Waits for the store's last write, runs the work posted meanwhile (its answers), saves
+    // what that changed, and asks the loop to stop.
     void quit();
     bool quitRequested() const { return quitRequested_; }
 

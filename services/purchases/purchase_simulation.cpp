@@ -86,6 +86,8 @@ class SimStore : public StoreController, public std::enable_shared_from_this<Sim
     explicit SimStore(engine::World& world) : world_(world) {}
     ~SimStore() override {
         if (auto* o = overlay_.get()) o->destroy();
+        // Answers heard as the game quit leave the file too, though no frame came after them.
+        if (fileStale_) writePending();
     }
 
     void start(std::shared_ptr<PurchaseListener> listener, const PurchaseConfiguration& config) {

@@ -149,7 +149,7 @@ TEST(BoardPersistence, AHeldPieceComesBackInItsSlotAfterAQuitOrAKill) {
             ASSERT_EQ(DragableUnit::itemBeingDraged.get(), moving);
             ASSERT_EQ(g.slot(1)->item(), nullptr);
             if (c.kill) {
-                ASSERT_TRUE(g.prefs().save());  // what the autosave does
+                ASSERT_TRUE(g.prefs().flush());  // what the autosave does, once written
                 std::filesystem::copy_file(dir.file(), copy);
             } else {
                 g.tw.world().quit();

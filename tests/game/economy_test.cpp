@@ -283,7 +283,7 @@ TEST_P(KilledWithTheOfferOpen, OffersItAgainAtTheNextLaunchAndPaysItOnce) {
         ASSERT_EQ(g.text(ScreenId::WelcomeBack, "Text_Coins"), "YOU EARNED : 648K");
         g.tw.advanceClock(5);
         g.tw.run(5);
-        ASSERT_TRUE(g.prefs().save());  // the autosave, with the last-seen time of now
+        ASSERT_TRUE(g.prefs().flush());  // the autosave, with the last-seen time of now
         file = killed(g);
     }
     {

@@ -389,7 +389,7 @@ TEST(Purchases, AGrantNotOnDiskIsNotAnsweredAndIsGrantedOnceAtTheNextStart) {
             g.load();
             g.init();
             g.data().setPlayerCoins(1000);
-            ASSERT_TRUE(g.tw.prefs().save());
+            ASSERT_EQ(g.tw.prefs().flush(), withFile);
             if (withFile) {
                 sqlite3* db = nullptr;
                 ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);

@@ -120,20 +120,25 @@ TEST(PurchaseSimulationStore, EarlierPaymentsGoOutAShareAFrameAndTheFileIsRewrit
 
 TEST(PurchaseSimulationStore, APaymentItCannotKeepIsNotTakenAndAnAnswerItCannotWriteIsNotFinal) {
     TempDir dir("purchase_sim_write");
-    // A folder where the new file would go: the write fails whoever runs the test.
+    // A folder where the new file would go: the write fails whoever runs the test. It holds a
+    // file, so the store's clean-up of a failed write cannot remove it.
     const fs::path block = dir.path / (std::string(kPendingPurchasesFile) + ".tmp");
+    const auto blockWrites = [&] {
+        fs::create_directory(block);
+        std::ofstream(block / "kept") << "x";
+    };
     PurchaseReport kept;
     {
         StoreRun run(dir.path);
         run.tw.step();
-        fs::create_directory(block);
+        blockWrites();
         run.buy();
         run.tw.step(2);
         EXPECT_TRUE(run.store->reports.empty());
         EXPECT_EQ(run.store->failures, std::vector{PurchaseFailureReason::Unknown});
         EXPECT_FALSE(fs::exists(dir.path / kPendingPurchasesFile));
 
-        fs::remove(block);
+        fs::remove_all(block);
         run.store->answer = ProcessingResult::Pending;
         run.buy();
         run.tw.step(2);
@@ -141,16 +146,34 @@ TEST(PurchaseSimulationStore, APaymentItCannotKeepIsNotTakenAndAnAnswerItCannotW
         kept = run.store->reports[0];
         EXPECT_EQ(pendingFile(dir.path).size(), 1u);
 
-        // Confirmed, but the file cannot lose it: it stays for the next start.
-        fs::create_directory(block);
+        // Confirmed, but the file cannot lose it, nor at the store's last write as the game
+        // goes: it stays for the next start.
+        blockWrites();
         run.controller().ConfirmPendingPurchase(kept);
         run.tw.step(2);
         EXPECT_EQ(pendingFile(dir.path).size(), 1u);
-        fs::remove(block);
     }
+    EXPECT_EQ(pendingFile(dir.path).size(), 1u);
+    fs::remove_all(block);
     StoreRun next(dir.path);
     next.tw.step(3);
     ASSERT_EQ(next.store->reports.size(), 1u);
     EXPECT_EQ(next.store->reports[0].transactionId, kept.transactionId);
+    EXPECT_EQ(pendingFile(dir.path), nlohmann::json::array());
+}
+
+// A confirmation heard as the game goes, with no frame after it, still leaves the file.
+TEST(PurchaseSimulationStore, AnAnswerHeardAsTheGameGoesLeavesTheFile) {
+    TempDir dir("purchase_sim_last");
+    {
+        StoreRun run(dir.path);
+        run.tw.step();
+        run.store->answer = ProcessingResult::Pending;
+        run.buy();
+        run.tw.step(2);
+        ASSERT_EQ(run.store->reports.size(), 1u);
+        ASSERT_EQ(pendingFile(dir.path).size(), 1u);
+        run.controller().ConfirmPendingPurchase(run.store->reports[0]);
+    }
     EXPECT_EQ(pendingFile(dir.path), nlohmann::json::array());
 }

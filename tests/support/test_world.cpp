@@ -29,7 +29,13 @@ void TestWorld::load(const std::function<void(engine::Scene&)>& builder, const s
 }
 
 void TestWorld::step(int frames, float dt) {
-    for (int i = 0; i < frames; ++i) world_->step(dt);
+    for (int i = 0; i < frames; ++i) {
+        world_->step(dt);
+        // Frames here take microseconds: waiting for the store's writer after each keeps what a
+        // frame saved on disk when it returns, and its answers due in the next frame, as a real
+        // frame's length would.
+        world_->prefs().wait();
+    }
 }
 
 void TestWorld::run(float seconds, float dt) {

@@ -33,6 +33,7 @@ class TestWorld {
 
     // Builds a fixture scene and runs its load order.
     void load(const std::function<void(engine::Scene&)>& builder, const std::string& name = "Test");
+    // Steps frames; after each, what the frame saved is on disk (the store's writer is waited for).
     void step(int frames = 1, float dt = 1.0f / 60.0f);
     // Steps frames of dt until `seconds` of real time have passed.
     void run(float seconds, float dt = 1.0f / 60.0f);
