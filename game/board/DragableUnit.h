@@ -22,7 +22,10 @@ class Unit;
 class DragableUnit : public engine::ComponentOf<DragableUnit>, public engine::PointerHandler {
   public:
     // The piece being dragged (one at a time), and its per-second reward while it is (0
-    // otherwise), so the board's coins per second keeps counting a held piece.
+    // otherwise), so the board's coins per second keeps counting a held piece. Process-wide, like
+    // the game's other statics: a drag sets both and its end (a drop, a merge, the piece put back
+    // on pause) clears them. The handle reads empty once its piece is destroyed, the reward does
+    // not, so a test that drops a world mid-drag resets both.
     static inline engine::Handle<engine::Object> itemBeingDraged;
     static inline float itemDragedPerSecondReward = 0;
 
