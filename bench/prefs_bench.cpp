@@ -218,14 +218,20 @@ void BM_RawSave(benchmark::State& state) {
     sqlite3_close_v2(db);
 }
 
-void BM_PrefsSave(benchmark::State& state) {
-    const auto& k = keys();
-    const fs::path file = benchDir() / "prefs.db";
+// A store on a fresh file of the benchmark's folder, holding every key, saved once.
+void openFilled(engine::Prefs& p, const char* name, benchmark::State& state) {
+    const fs::path file = benchDir() / name;
     fs::remove(file);
-    engine::Prefs p;
     if (!p.open(file)) state.SkipWithError("open failed");
+    const auto& k = keys();
     for (int i = 0; i < kKeys; ++i) p.setInt(k[i], i);
     p.save();
+}
+
+void BM_PrefsSave(benchmark::State& state) {
+    const auto& k = keys();
+    engine::Prefs p;
+    openFilled(p, "prefs.db", state);
     int round = 0;
     for (auto _ : state) {
         const int value = ++round * kKeys;
@@ -247,12 +253,8 @@ std::vector<double> g_frameSaveCpu;  // every save's, to show how rare the slow 
 void BM_PrefsSaveFrame(benchmark::State& state) {
     const auto& k = keys();
     constexpr int kDirty = 300;
-    const fs::path file = benchDir() / "frame.db";
-    fs::remove(file);
     engine::Prefs p;
-    if (!p.open(file)) state.SkipWithError("open failed");
-    for (int i = 0; i < kKeys; ++i) p.setInt(k[i], i);
-    p.save();
+    openFilled(p, "frame.db", state);
     int round = 0;
     for (auto _ : state) {
         p.wait();  // saves come seconds apart: the writer is idle when the frame saves
