@@ -568,8 +568,11 @@ class PrefsWriter {
         if (!poster_) waiting_.clear();  // no one is left to hear them
     }
     bool failed() const { return failed_.load(std::memory_order_acquire); }
+    // Asked every frame: no lock unless the writer has something to say.
     std::vector<std::string> takeReports() {
+        if (!hasReports_.load(std::memory_order_acquire)) return {};
         std::lock_guard lock(m_);
+        hasReports_.store(false, std::memory_order_relaxed);
         return std::exchange(reports_, {});
     }
 
@@ -625,6 +628,7 @@ class PrefsWriter {
                 batches.clear();
             } else {
                 reports_.push_back(std::move(error));
+                hasReports_.store(true, std::memory_order_release);
             }
             failed_.store(!ok, std::memory_order_release);
             std::erase_if(waiting_, [&](Waiting& w) {
@@ -715,6 +719,7 @@ class PrefsWriter {
     std::vector<Waiting> waiting_;
     std::vector<std::string> reports_;
     std::atomic<bool> failed_{false};
+    std::atomic<bool> hasReports_{false};  // reports_ holds lines; set and cleared under m_
     bool stop_ = false;
     bool asleep_ = false;  // waiting without a timeout: a hand must wake it
     Prefs::Poster poster_;
