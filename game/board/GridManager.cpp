@@ -312,7 +312,7 @@ void GridManager::UnlockNewGridSlot() {
     if (!unlockOne()) return;
     LevelManager* levels = LevelManager::instance.get();
     const int levelIndex = levels ? levels->currentLevelIndex() : 0;
-    if (levelIndex >= 18 && levelIndex <= 25) unlockOne();
+    if (SlotsUnlockedAt(levelIndex) > 1) unlockOne();
     AdjustGridElements();
     // New land for a full board starts the crate timer again.
     if (BoxManager* boxes = BoxManager::instance.get()) boxes->FreeSlotCheck();

@@ -52,6 +52,10 @@ class GridManager : public engine::ComponentOf<GridManager> {
     engine::Routine CheckForUniqueItems(float p_waitTime);
     void ReplaceUpdatedItems();
     void UnlockNewGridSlot();
+    // How many slots a level-up into the level at this index opens (while the board has room).
+    static int SlotsUnlockedAt(int levelIndex) {
+        return levelIndex >= 18 && levelIndex <= 25 ? 2 : 1;
+    }
     void AdjustGridElements();
     engine::Routine showParticles(Slot* newSlot);
     void DeleteItemFromGrid();

@@ -10,21 +10,15 @@
 
 namespace Corvantis {
 
-namespace {
-
-void setText(const engine::Handle<engine::Text>& h, const std::string& s) {
-    if (engine::Text* t = h.get(); t && t->text != s) t->text = s;
-}
-
-}  // namespace
+using engine::setText;
 
 int LevelUpScreen::SlotsNextLevelAdds() {
     LevelManager* levels = LevelManager::instance.get();
     GameData* data = DataProvider::data();
     if (!levels || !data || levels->LastLevel()) return 0;
     const int nextIndex = levels->currentLevelIndex() + 1;
-    const int wanted = nextIndex >= 18 && nextIndex <= 25 ? 2 : 1;
-    return std::clamp(GridManager::kMaxSlots - data->maxGridSlots(), 0, wanted);
+    return std::clamp(GridManager::kMaxSlots - data->maxGridSlots(), 0,
+                      GridManager::SlotsUnlockedAt(nextIndex));
 }
 
 std::string LevelUpScreen::NextLevelText() {
