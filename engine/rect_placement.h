@@ -33,6 +33,10 @@ struct Rect {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
     }
     Vec2 center() const { return {x + width / 2, y + height / 2}; }
+    // Whether the two share any area (touching edges do not).
+    bool overlaps(const Rect& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
     bool operator==(const Rect&) const = default;
 };
 

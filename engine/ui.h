@@ -146,6 +146,11 @@ class Text : public ComponentOf<Text, Drawable> {
     Text() { pointerTarget = false; }
 };
 
+// Sets the text of a label that may be gone; an unchanged text is not written again.
+inline void setText(const Handle<Text>& label, std::string_view text) {
+    if (Text* t = label.get(); t && t->text != text) t->text = std::string(text);
+}
+
 // Listeners called in the order added. Bind targets through handles so a listener whose
 // target is gone does nothing.
 class ClickEvent {

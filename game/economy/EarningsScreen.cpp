@@ -8,13 +8,7 @@
 
 namespace Corvantis {
 
-namespace {
-
-void setText(const engine::Handle<engine::Text>& h, const std::string& s) {
-    if (engine::Text* t = h.get(); t && t->text != s) t->text = s;
-}
-
-}  // namespace
+using engine::setText;
 
 void EarningsScreen::RecordWelcomeBackPaid(double coins) {
     if (coins >= 0) engine::prefs().setDouble(kLastWelcomeBackKey, coins);

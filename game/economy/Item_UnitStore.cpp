@@ -21,12 +21,10 @@ namespace Corvantis {
 
 namespace {
 
+using engine::setText;
+
 void show(const engine::Handle<engine::Object>& o, bool active) {
     if (engine::Object* obj = o.get()) obj->setActive(active);
-}
-
-void setText(const engine::Handle<engine::Text>& t, std::string value) {
-    if (engine::Text* text = t.get()) text->text = std::move(value);
 }
 
 void playSound(std::int32_t clip) {

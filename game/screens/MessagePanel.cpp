@@ -6,12 +6,10 @@ namespace Talvesk::UI {
 
 namespace {
 
+using engine::setText;
+
 void show(const engine::Handle<engine::Object>& o, bool on) {
     if (engine::Object* p = o.get()) p->setActive(on);
-}
-
-void setText(const engine::Handle<engine::Text>& t, std::string_view text) {
-    if (engine::Text* p = t.get()) p->text = std::string(text);
 }
 
 }  // namespace

@@ -29,10 +29,6 @@ using engine::Rect;
 
 namespace {
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
 bool inside(const Rect& in, const Rect& out) {
     const float e = 0.5f;
     return in.x >= out.x - e && in.y >= out.y - e && in.x + in.width <= out.x + out.width + e &&
@@ -118,9 +114,9 @@ TEST(MainScreenLook, TheTopBarHoldsTheLevelAndTheCoinsApart) {
         SCOPED_TRACE(parts[i]);
         EXPECT_TRUE(inside(g.rect(parts[i]), bar));
         for (size_t j = i + 1; j < parts.size(); ++j)
-            EXPECT_FALSE(overlap(g.rect(parts[i]), g.rect(parts[j]))) << parts[j];
+            EXPECT_FALSE(g.rect(parts[i]).overlaps(g.rect(parts[j]))) << parts[j];
     }
-    EXPECT_FALSE(overlap(bar, g.rect(kBoardName))) << "the board starts below it";
+    EXPECT_FALSE(bar.overlaps(g.rect(kBoardName))) << "the board starts below it";
 }
 
 TEST(MainScreenLook, TheBottomBarSpreadsTheButtonsShownWithoutGaps) {
@@ -188,14 +184,14 @@ TEST(TutorialLook, TheBannerClearsTheBadgeAndTheHandsPointWithoutCovering) {
         g.tw.step();
         Object* banner = panel->findChild("Window");
         ASSERT_TRUE(banner);
-        EXPECT_FALSE(overlap(engine::worldRect(*banner), badge));
+        EXPECT_FALSE(engine::worldRect(*banner).overlaps(badge));
         Object* hand = panel->find(s.hand);
         ASSERT_TRUE(hand);
-        EXPECT_FALSE(overlap(engine::worldRect(*hand), crateButton));
+        EXPECT_FALSE(engine::worldRect(*hand).overlaps(crateButton));
         Object* hint = hand->findChild("Text_Hint");
         ASSERT_TRUE(hint);
         EXPECT_EQ(hint->getComponent<engine::Text>()->text, s.hint);
-        EXPECT_FALSE(overlap(engine::worldRect(*hint), crateButton));
+        EXPECT_FALSE(engine::worldRect(*hint).overlaps(crateButton));
     }
 }
 

@@ -26,11 +26,6 @@ using engine::Vec2;
 
 namespace {
 
-bool overlaps(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
-
 Rect intersection(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.width, b.x + b.width);
@@ -192,7 +187,7 @@ TEST(Reachability, NothingTheGameDrawsLiesUnderTheBannerOrAPromotionOnAnyScreen)
         for (auto* c : game.tw().scene().findComponents<PlayerCoinsDisplay>()) {
             const Rect coins = engine::worldRect(*c->object());
             for (const auto& [name, cover] : covers)
-                if (overlaps(coins, cover))
+                if (coins.overlaps(cover))
                     problems.push_back(where + ": " + name + " lies over " + pathOf(c->object()));
         }
         const auto roots = game.gameRoots();
@@ -203,11 +198,11 @@ TEST(Reachability, NothingTheGameDrawsLiesUnderTheBannerOrAPromotionOnAnyScreen)
             if (!ours || d->color.a <= 0) continue;
             Rect r = engine::worldRect(*o);
             if (auto clip = engine::clipRect(*o)) {
-                if (!overlaps(r, *clip)) continue;
+                if (!r.overlaps(*clip)) continue;
                 r = intersection(r, *clip);
             }
             for (const auto& [name, cover] : covers)
-                if (overlaps(r, cover))
+                if (r.overlaps(cover))
                     problems.push_back(where + ": " + pathOf(o) + " under " + name);
         }
     };
