@@ -65,23 +65,17 @@ fi
 # inside both slots either way.
 slot0=133,602
 slot1=270,602
-if play first "$work/first" \
-    --press ConsentPopUpPortrait/Window/Button_Accept@0.5 \
-    --press Button_Crate@2.5 \
-    --press Panel_Tut1_OpenCrate1/TempGridSlot@3.5 \
-    --press Panel_Tut1_OpenCrate2/TempGridSlot@4.5 \
-    --drag "$slot1:$slot0@5.5" \
+# Consent, the crate, both crates opened and the merge that brings the new-unit pop-up.
+to_new_unit=(--press ConsentPopUpPortrait/Window/Button_Accept@0.5 --press Button_Crate@2.5
+    --press Panel_Tut1_OpenCrate1/TempGridSlot@3.5 --press Panel_Tut1_OpenCrate2/TempGridSlot@4.5
+    --drag "$slot1:$slot0@5.5")
+if play first "$work/first" "${to_new_unit[@]}" \
     --screenshot "$shots/promo_new_unit.png" --at 6.3; then
     shot_check "$shots/promo_new_unit.png" "the new-unit pop-up over the promotion" \
         dialog_over_strip promo_new_unit.png
 fi
 rm -rf "$work/first"
-if play first "$work/first" \
-    --press ConsentPopUpPortrait/Window/Button_Accept@0.5 \
-    --press Button_Crate@2.5 \
-    --press Panel_Tut1_OpenCrate1/TempGridSlot@3.5 \
-    --press Panel_Tut1_OpenCrate2/TempGridSlot@4.5 \
-    --drag "$slot1:$slot0@5.5" \
+if play first "$work/first" "${to_new_unit[@]}" \
     --press Panel_NewUnit/Window/Button_Close@6.5 \
     --press Panel_Tut1_Complete/Window/Button_OK@7.5 \
     --seconds 9; then
